@@ -1,0 +1,27 @@
+/* Tiny-model .COM: one 64 KiB segment, image loaded at offset 100h. */
+OUTPUT_FORMAT("elf32-i386")
+OUTPUT_ARCH(i386)
+ENTRY(_start)
+
+STACK_SIZE = 0x1000;
+
+SECTIONS
+{
+  . = 0x100;
+  .text : {
+    KEEP(*(.text.start))
+    *(.text .text.*)
+  }
+  .rodata : { *(.rodata .rodata.*) }
+  .data : { *(.data .data.*) }
+  ImageEnd = .;
+  .bss (NOLOAD) : {
+    BssStart = .;
+    *(.bss .bss.*)
+    *(COMMON)
+    . = ALIGN(4);
+    BssEnd = .;
+  }
+  /DISCARD/ : { *(.eh_frame*) *(.note*) *(.comment) *(.init_array*) *(.ctors*) }
+  ASSERT(BssEnd + STACK_SIZE <= 0x10000, "image, BSS and stack do not fit in 64 KiB")
+}
