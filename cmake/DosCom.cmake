@@ -4,7 +4,7 @@ set(DOS_CXX_FLAGS
   -fno-pie -fno-pic -fomit-frame-pointer -fno-asynchronous-unwind-tables
   -fno-unwind-tables -fno-stack-protector -fcf-protection=none
   -fno-threadsafe-statics -fno-use-cxa-atexit -mpreferred-stack-boundary=2
-  -Wall -Wextra -DDOS_TARGET=1)
+  -ffunction-sections -fdata-sections -Wall -Wextra -DDOS_TARGET=1)
 set(DOS_LINK_SCRIPT ${CMAKE_SOURCE_DIR}/rt/com.ld)
 
 # add_dos_objects(NAME src...): an object library compiled for the DOS target.
@@ -28,7 +28,7 @@ function(add_dos_com NAME)
   set(elf ${CMAKE_CURRENT_BINARY_DIR}/${NAME}.elf)
   set(com ${CMAKE_CURRENT_BINARY_DIR}/${NAME}.COM)
   add_custom_command(OUTPUT ${elf} ${com}
-    COMMAND ld -m elf_i386 -nostdlib --no-warn-rwx-segments -T ${DOS_LINK_SCRIPT} -o ${elf} ${objs}
+    COMMAND ld -m elf_i386 -nostdlib --gc-sections --no-warn-rwx-segments -T ${DOS_LINK_SCRIPT} -o ${elf} ${objs}
     COMMAND objcopy -O binary ${elf} ${com}
     DEPENDS ${NAME}_main ${ARG_OBJECTS} ${objs} ${DOS_LINK_SCRIPT}
     COMMAND_EXPAND_LISTS VERBATIM)

@@ -1,0 +1,26 @@
+#include "pc/bios.h"
+
+void BiosSetMode(uint8_t mode) {
+  uint16_t ax = mode;
+  // Some BIOSes lose BP across mode sets.
+  asm volatile("pushl %%ebp\n\tint $0x10\n\tpopl %%ebp"
+               : "+a"(ax) :
+               : "ebx", "ecx", "edx", "esi", "edi", "memory", "cc");
+}
+
+FarPtr BiosFontAddress(uint8_t bh) {
+  FarPtr p;
+  asm volatile("pushw %%es\n\tpushl %%ebp\n\tint $0x10\n\t"
+               "movw %%bp, %w0\n\tmovw %%es, %w1\n\tpopl %%ebp\n\tpopw %%es"
+               : "=S"(p.offset), "=D"(p.segment)
+               : "a"(0x1130), "b"(static_cast<uint16_t>(bh << 8))
+               : "ecx", "edx", "cc");
+  return p;
+}
+
+bool BiosKeyStatus() {
+  bool empty;
+  uint16_t ax = 0x0100;
+  asm volatile("int $0x16" : "=@ccz"(empty), "+a"(ax));
+  return !empty;
+}

@@ -1,0 +1,38 @@
+#include "pc/dac_palette.h"
+#include "pc/io.h"
+
+static const uint16_t PelMask = 0x3C6;
+static const uint16_t DacReadIndex = 0x3C7;
+static const uint16_t DacWriteIndex = 0x3C8;
+static const uint16_t DacData = 0x3C9;
+
+void SetDacEntry(uint8_t index, uint8_t red, uint8_t green, uint8_t blue) {
+  outb(0xFF, PelMask);
+  outb(index, DacWriteIndex);
+  outb(red, DacData);
+  outb(green, DacData);
+  outb(blue, DacData);
+}
+
+// Reads entry 0 first, then 255 down to 1, so an equal sum read later wins.
+static uint8_t ScanPalette(bool brightest) {
+  outb(0xFF, PelMask);
+  uint8_t best = 0;
+  uint8_t bestSum = brightest ? 0 : 255;
+  for (uint16_t k = 256; k >= 1; --k) {
+    uint8_t index = static_cast<uint8_t>(k);
+    outb(index, DacReadIndex);
+    uint8_t sum = inb(DacData);
+    sum = static_cast<uint8_t>(sum + inb(DacData));
+    sum = static_cast<uint8_t>(sum + inb(DacData));
+    if (brightest ? sum >= bestSum : sum <= bestSum) {
+      best = index;
+      bestSum = sum;
+    }
+  }
+  return best;
+}
+
+uint8_t FindBrightestEntry() { return ScanPalette(true); }
+
+uint8_t FindDarkestEntry() { return ScanPalette(false); }

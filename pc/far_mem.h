@@ -1,0 +1,40 @@
+// Far memory through FS. GCC assumes DS == ES == SS and never uses FS, so FS is
+// free for reaching other segments; nothing else here changes a segment register.
+#pragma once
+#include <stdint.h>
+
+static inline void set_fs(uint16_t seg) {
+  asm volatile("movw %0, %%fs" : : "rm"(seg) : "memory");
+}
+
+// Offsets are passed as 32-bit registers with the upper half zero, since 16-bit
+// addressing accepts only BX, SI, DI and BP as bases.
+static inline uint8_t rdfs8(uint16_t off) {
+  uint8_t v;
+  asm volatile("movb %%fs:(%1), %0" : "=q"(v) : "r"(static_cast<uint32_t>(off)) : "memory");
+  return v;
+}
+
+static inline uint16_t rdfs16(uint16_t off) {
+  uint16_t v;
+  asm volatile("movw %%fs:(%1), %0" : "=r"(v) : "r"(static_cast<uint32_t>(off)) : "memory");
+  return v;
+}
+
+static inline uint32_t rdfs32(uint16_t off) {
+  uint32_t v;
+  asm volatile("movl %%fs:(%1), %0" : "=r"(v) : "r"(static_cast<uint32_t>(off)) : "memory");
+  return v;
+}
+
+static inline void wrfs8(uint16_t off, uint8_t v) {
+  asm volatile("movb %0, %%fs:(%1)" : : "qi"(v), "r"(static_cast<uint32_t>(off)) : "memory");
+}
+
+static inline void wrfs16(uint16_t off, uint16_t v) {
+  asm volatile("movw %0, %%fs:(%1)" : : "ri"(v), "r"(static_cast<uint32_t>(off)) : "memory");
+}
+
+static inline void wrfs32(uint16_t off, uint32_t v) {
+  asm volatile("movl %0, %%fs:(%1)" : : "ri"(v), "r"(static_cast<uint32_t>(off)) : "memory");
+}

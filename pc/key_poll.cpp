@@ -1,0 +1,15 @@
+#include "pc/key_poll.h"
+#include "pc/bios.h"
+#include "pc/far_mem.h"
+
+static const uint16_t BiosDataSegment = 0x0040;
+static const uint16_t KeyBufferHead = 0x001A;
+static const uint16_t KeyBufferTail = 0x001C;
+
+bool KeyWaiting() { return BiosKeyStatus(); }
+
+void FlushKeys() {
+  // Low bytes only: the standard buffer lies within one 256-byte page.
+  set_fs(BiosDataSegment);
+  wrfs8(KeyBufferTail, rdfs8(KeyBufferHead));
+}

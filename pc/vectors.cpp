@@ -1,0 +1,12 @@
+#include "pc/vectors.h"
+#include "pc/dos.h"
+#include "pc/far_mem.h"
+
+void ReadVector(uint8_t number, FarPtr& vector) {
+  uint16_t at = static_cast<uint16_t>(number * 4);
+  set_fs(0x0000);
+  vector.offset = rdfs16(at);
+  vector.segment = rdfs16(static_cast<uint16_t>(at + 2));
+}
+
+void WriteVector(uint8_t number, FarPtr vector) { DosSetVector(number, vector); }

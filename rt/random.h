@@ -1,0 +1,7 @@
+// Uniform pseudo-random integers from a 32-bit xorshift generator.
+#pragma once
+#include <stdint.h>
+
+void SeedRandom(uint32_t seed);
+// 0 <= r < n for n >= 1, without modulo bias.
+uint16_t RandomBelow(uint16_t n);

@@ -1,0 +1,51 @@
+#include "starfield/star_field.h"
+#include "pc/dac_palette.h"
+#include "pc/dos.h"
+#include "pc/far_mem.h"
+#include "pc/key_poll.h"
+#include "pc/mode13.h"
+#include "rt/random.h"
+
+Star StarTable[StarCount];
+bool Measuring;
+
+static const uint16_t VideoSegment = 0xA000;
+static const uint16_t ScreenWidth = 320;
+static const uint16_t ScreenHeight = 200;
+
+void SeedStarField() {
+  EnterMode13();
+  SeedRandom(DosTimeOfDay());
+  for (Star& s : StarTable) {
+    s.x = RandomBelow(ScreenWidth);
+    s.y = RandomBelow(ScreenHeight);
+    s.speed = static_cast<int8_t>(RandomBelow(3) + 1);
+    s.colour = static_cast<uint8_t>(s.speed * 21);  // speed * 63 / 3, exact
+  }
+  for (uint8_t i = 0; i < 64; ++i) SetDacEntry(i, 0, i, 0);
+  SetDacEntry(255, 63, 63, 63);
+  Measuring = false;
+}
+
+// Erase, move, wrap and draw every star in index order, straight in video memory.
+static void StarPass() {
+  set_fs(VideoSegment);
+  for (Star* s = StarTable; s != StarTable + StarCount; ++s) {
+    uint16_t row = static_cast<uint16_t>((s->y << 6) + (s->y << 8));
+    wrfs8(static_cast<uint16_t>(row + s->x), 0);
+    uint16_t x = static_cast<uint16_t>(s->x + s->speed);
+    if (x > ScreenWidth - 1) x = 0;
+    s->x = x;
+    wrfs8(static_cast<uint16_t>(row + x), s->colour);
+  }
+}
+
+void RunStarField() {
+  for (;;) {
+    WaitVerticalRetrace();
+    StarPass();
+    if (KeyWaiting()) return;
+  }
+}
+
+void EndStarField() { LeaveToText(); }
