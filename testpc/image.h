@@ -1,0 +1,30 @@
+// Screen images: RGB pictures of the emulated display, saved as PNG.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testpc {
+
+class Vga;
+class Machine;
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;   // width * height * 3
+    uint32_t pixel(int x, int y) const {
+        const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
+        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    }
+};
+
+uint8_t dac_to_8bit(uint8_t c6);   // c * 255 / 63
+Image render_mode13(const Vga& vga);
+// 80x25 cells with the 8x8 ROM font (640x200), colours through the
+// attribute palette and the DAC; attribute bit 7 is taken as blink, not shown.
+Image render_text(const Machine& m);
+Image render_screen(const Machine& m);   // whichever mode is set
+bool write_png(const Image& img, const std::string& path);
+
+}  // namespace testpc

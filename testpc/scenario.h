@@ -1,0 +1,56 @@
+// A run of the test PC described as data (JSON), so a new case needs no C++.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testpc {
+
+struct KeyPress {
+    double at = 0;       // emulated seconds
+    uint8_t scan = 0;
+    uint8_t ascii = 0;
+};
+
+// A linear address range [begin, end) the program may read and/or write
+// outside its own segment and the video windows.
+struct AllowedRange {
+    uint32_t begin = 0;
+    uint32_t end = 0;
+    bool read = false;
+    bool write = false;
+};
+
+// IVT entry 1Ch rw, keyboard head/tail rw, keyboard buffer r, page-0 cursor
+// rw, tick count r.
+std::vector<AllowedRange> default_allowed();
+
+struct Scenario {
+    uint64_t cpu_hz = 20000000;
+    double seconds = 10.0;            // run limit in emulated seconds (0: none)
+    uint64_t max_instructions = 0;    // further limit (0: none)
+    std::vector<KeyPress> keys;
+    double start_time = 0;            // time of day at power-on, seconds after midnight
+    uint16_t psp_segment = 0x1000;
+    uint64_t tick_phase = 0;          // instructions added to every tick time
+    uint64_t tick_jitter = 0;         // each tick lands 0..jitter instructions later
+    uint64_t tick_seed = 1;
+    uint8_t host_call_vector = 0xF0;
+    std::vector<AllowedRange> allowed = default_allowed();
+
+    // Parses JSON; unknown keys, bad key names and bad times throw
+    // std::runtime_error. Keys: cpu_hz, seconds, max_instructions, keys
+    // ([{"at": s, "key": "space"} or {"at": s, "scan": n, "ascii": n}]),
+    // start_time ("HH:MM:SS.cc" or seconds), psp_segment, tick_phase,
+    // tick_jitter, tick_seed, host_call_vector, allowed
+    // ([{"begin": n, "end": n, "access": "r"|"w"|"rw"}], replaces the default).
+    static Scenario from_json(const std::string& text);
+    static Scenario load(const std::string& path);
+};
+
+// Named keys for scenarios: "space", "enter", "esc", "tab", "backspace",
+// "a".."z", "0".."9". Throws std::runtime_error for an unknown name.
+KeyPress named_key(const std::string& name, double at);
+
+}  // namespace testpc

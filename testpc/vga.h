@@ -1,0 +1,73 @@
+// VGA: DAC, input status with a 70 Hz vertical retrace, and the chain-4
+// (mode 13h) view of the graphics window. Text memory at B8000h is plain RAM
+// in the machine; this device only knows which mode is set.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "testpc/devices.h"
+
+namespace testpc {
+
+struct Rgb6 {
+    uint8_t r = 0, g = 0, b = 0;   // 0..63
+    bool operator==(const Rgb6& o) const { return r == o.r && g == o.g && b == o.b; }
+};
+
+// The default palettes the BIOS loads at a mode set.
+std::array<Rgb6, 256> default_vga_palette();   // mode 13h
+std::array<Rgb6, 256> default_text_palette();  // mode 3: the 64 EGA colours, rest black
+
+class Vga : public PortDevice, public VideoWindow {
+public:
+    explicit Vga(const Clock& clock);
+
+    // Frame timing: 449 lines a frame at 70 Hz; vertical retrace covers
+    // lines 412 and 413 (about 64 us), the display is blanked from line 400
+    // and for the last 160 of 800 dots of every line.
+    static constexpr uint64_t kFrameHz = 70;
+    static constexpr uint64_t kLines = 449;
+    static constexpr uint64_t kRetraceFirstLine = 412;
+    static constexpr uint64_t kRetraceLines = 2;
+    bool in_retrace(uint64_t instruction) const;
+    uint8_t input_status(uint64_t instruction) const;
+    uint64_t retrace_start(uint64_t frame) const;  // first instruction of frame's retrace
+    uint64_t retrace_end(uint64_t frame) const;    // first instruction after it
+
+    // BIOS side of a mode set.
+    void set_mode(uint8_t mode, bool clear);
+    uint8_t mode() const { return mode_; }
+
+    // DAC
+    const std::array<Rgb6, 256>& dac() const { return dac_; }
+    void set_dac(uint8_t index, Rgb6 c) { dac_[index] = c; }
+    uint8_t pel_mask() const { return pel_mask_; }
+
+    // Memory: four 64 KiB planes. In chain-4 the window offset o is pixel o,
+    // held in plane o & 3 at plane address o & ~3.
+    uint8_t pixel13(uint32_t offset) const { return planes_[offset & 3][offset & 0xFFFC]; }
+    std::vector<uint8_t> mode13_pixels() const;   // 64000 bytes, row after row
+    uint8_t& plane(int p, uint16_t addr) { return planes_[p][addr]; }
+
+    // PortDevice
+    uint8_t in8(uint16_t port) override;
+    void out8(uint16_t port, uint8_t value) override;
+    // VideoWindow
+    uint8_t read8(uint32_t offset) override;
+    void write8(uint32_t offset, uint8_t value) override;
+
+private:
+    const Clock& clock_;
+    uint8_t mode_ = 3;
+    std::array<Rgb6, 256> dac_{};
+    uint8_t pel_mask_ = 0xFF;
+    uint8_t write_index_ = 0, read_index_ = 0;
+    uint8_t write_phase_ = 0, read_phase_ = 0;   // next component: 0 red, 1 green, 2 blue
+    uint8_t write_rgb_[3] = {};
+    bool dac_reading_ = false;
+    std::vector<std::vector<uint8_t>> planes_;
+};
+
+}  // namespace testpc
