@@ -1,0 +1,170 @@
+// STARS.COM in the test PC: the paced run from start-up to exit.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "testpc/vga.h"
+#include "tests/program/star_model.h"
+
+namespace {
+
+using testpc::Machine;
+using testpc::Rgb6;
+using testpc::Scenario;
+using testpc::StopReason;
+using testpc::VideoStore;
+
+// 12:34:56.78, as DOS reports it: hours, minutes, seconds, hundredths.
+constexpr double kStartTime = 12 * 3600 + 34 * 60 + 56.78;
+constexpr uint32_t kDosTime = 12u << 24 | 34u << 16 | 56u << 8 | 78u;
+
+Scenario PacedScenario(double key_at) {
+  Scenario s;
+  s.start_time = kStartTime;
+  s.seconds = 5;
+  s.keys.push_back(testpc::named_key("space", key_at));
+  return s;
+}
+
+class StarsRun : public ::testing::Test {
+ protected:
+  void Start(const Scenario& s) {
+    machine = std::make_unique<Machine>(s);
+    symbols = testpc::Symbols::load(STARS_ELF);
+    machine->load_com(STARS_COM);
+    machine->set_video_log(true);
+  }
+
+  void RunToExit() {
+    testpc::RunResult r = machine->run();
+    ASSERT_EQ(r.reason, StopReason::Exited) << testpc::to_string(r.reason) << " " << r.detail;
+  }
+
+  void ExpectCleanEnd() {
+    EXPECT_EQ(machine->exit_code(), 0);
+    ASSERT_EQ(machine->mode_sets().size(), 2u);
+    EXPECT_EQ(machine->mode_sets()[0].mode, 0x13);
+    EXPECT_EQ(machine->mode_sets()[1].mode, 0x03);
+    EXPECT_EQ(machine->vga().mode(), 0x03);
+    EXPECT_TRUE(machine->violations().empty())
+        << "stray access at " << std::hex << machine->violations()[0].address;
+    EXPECT_TRUE(machine->unknown_services().empty());
+  }
+
+  // The key that ended the run is still the next one in the BIOS buffer.
+  void ExpectKeyLeftInBuffer(uint16_t word) {
+    uint16_t head = machine->read16(0x41A), tail = machine->read16(0x41C);
+    ASSERT_NE(head, tail);
+    EXPECT_EQ(machine->read16(0x400 + head), word);
+  }
+
+  // The video stores, split into passes of 1000.
+  std::vector<std::vector<VideoStore>> Passes() {
+    const auto& all = machine->video_stores();
+    EXPECT_EQ(all.size() % 1000, 0u) << "a pass was cut short";
+    std::vector<std::vector<VideoStore>> passes;
+    for (size_t i = 0; i + 1000 <= all.size(); i += 1000) {
+      passes.emplace_back(all.begin() + i, all.begin() + i + 1000);
+    }
+    return passes;
+  }
+
+  uint64_t FrameOf(uint64_t instruction) const {
+    uint64_t f = 0;
+    while (machine->vga().retrace_start(f + 1) <= instruction) ++f;
+    return f;
+  }
+
+  std::unique_ptr<Machine> machine;
+  testpc::Symbols symbols;
+};
+
+TEST_F(StarsRun, PacedRunDrawsTheSeededStarsOnePassPerRetraceUntilAKey) {
+  Start(PacedScenario(0.5));
+  RunToExit();
+  ExpectCleanEnd();
+  ExpectKeyLeftInBuffer(0x3920);
+
+  std::vector<std::vector<VideoStore>> passes = Passes();
+  ASSERT_GE(passes.size(), 20u);
+  std::vector<ModelStar> model = SeededStars(kDosTime);
+  for (const ModelStar& s : model) ASSERT_LT(s.y, 200);
+  for (size_t p = 0; p < passes.size(); ++p) {
+    std::vector<PassStore> want = ModelPass(model);
+    for (size_t k = 0; k < 1000; ++k) {
+      const VideoStore& got = passes[p][k];
+      ASSERT_EQ(got.size, 1u);
+      ASSERT_EQ(got.offset, want[k].offset) << "pass " << p << " store " << k;
+      ASSERT_EQ(got.value, want[k].value) << "pass " << p << " store " << k;
+    }
+  }
+  EXPECT_EQ(ReadStarTable(*machine, symbols), model) << "rows, speeds or colours changed";
+
+  // Each pass starts in the retrace that follows the previous pass.
+  uint64_t first = FrameOf(passes[0].front().instruction);
+  for (size_t p = 0; p < passes.size(); ++p) {
+    uint64_t f = FrameOf(passes[p].front().instruction);
+    EXPECT_EQ(f, first + p) << "pass " << p;
+    EXPECT_EQ(FrameOf(passes[p].back().instruction), f) << "pass " << p << " spans a retrace";
+    EXPECT_LT(passes[p].front().instruction - machine->vga().retrace_start(f), 200u)
+        << "pass " << p << " did not start with the retrace";
+  }
+
+  // The key came in during the last pass's frame, after the one before had ended.
+  ASSERT_EQ(machine->keys_delivered().size(), 1u);
+  uint64_t key = machine->keys_delivered()[0].instruction;
+  EXPECT_LT(passes[passes.size() - 2].back().instruction, key);
+  EXPECT_LT(key, machine->mode_sets()[1].instruction);
+}
+
+TEST_F(StarsRun, SeedingSetsTheGreenRampAndWhiteAndShowsNoStar) {
+  Start(PacedScenario(0.5));
+  testpc::RunResult r = machine->run_until(
+      [](Machine& m) { return !m.video_stores().empty(); }, 1);
+  ASSERT_EQ(r.reason, StopReason::Condition);
+  // Stopped at the first store of the first pass: the screen is still black.
+  std::vector<uint8_t> px = machine->vga().mode13_pixels();
+  px[machine->video_stores()[0].offset] = 0;
+  EXPECT_TRUE(std::all_of(px.begin(), px.end(), [](uint8_t p) { return p == 0; }));
+
+  std::array<Rgb6, 256> want = testpc::default_vga_palette();
+  for (int i = 0; i < 64; ++i) want[i] = Rgb6{0, static_cast<uint8_t>(i), 0};
+  want[255] = Rgb6{63, 63, 63};
+  for (int i = 0; i < 256; ++i) EXPECT_EQ(machine->vga().dac()[i], want[i]) << "entry " << i;
+  EXPECT_EQ(machine->read8(machine->program(symbols.offset("Measuring"))), 0);
+}
+
+TEST_F(StarsRun, AKeyBeforeTheFirstFrameStillLetsOnePassRun) {
+  Start(PacedScenario(0.0));
+  RunToExit();
+  ExpectCleanEnd();
+  EXPECT_EQ(machine->video_stores().size(), 1000u);
+  ExpectKeyLeftInBuffer(0x3920);
+}
+
+TEST_F(StarsRun, StarsAtTheRightEdgeReenterAtColumnZero) {
+  Start(PacedScenario(0.1));
+  // Stop once the palette is set, before the first pass, and place edge stars.
+  testpc::RunResult r = machine->run_until(
+      [](Machine& m) { return m.vga().dac()[255] == Rgb6{63, 63, 63}; }, 1);
+  ASSERT_EQ(r.reason, StopReason::Condition);
+  ASSERT_TRUE(machine->video_stores().empty());
+  WriteStar(*machine, symbols, 0, {318, 5, 63, 3});
+  WriteStar(*machine, symbols, 1, {319, 6, 21, 1});
+  WriteStar(*machine, symbols, 499, {317, 199, 42, 2});
+  RunToExit();
+  ExpectCleanEnd();
+  std::vector<std::vector<VideoStore>> passes = Passes();
+  ASSERT_GE(passes.size(), 3u);
+  struct Want { size_t pass, store; uint32_t offset; uint8_t value; };
+  for (const Want& w : {Want{0, 0, 5 * 320 + 318, 0}, Want{0, 1, 5 * 320 + 0, 63},
+                        Want{1, 0, 5 * 320 + 0, 0}, Want{1, 1, 5 * 320 + 3, 63},
+                        Want{0, 2, 6 * 320 + 319, 0}, Want{0, 3, 6 * 320 + 0, 21},
+                        Want{0, 998, 199 * 320 + 317, 0}, Want{0, 999, 199 * 320 + 319, 42},
+                        Want{1, 998, 199 * 320 + 319, 0}, Want{1, 999, 199 * 320 + 0, 42}}) {
+    EXPECT_EQ(passes[w.pass][w.store].offset, w.offset) << w.pass << "/" << w.store;
+    EXPECT_EQ(passes[w.pass][w.store].value, w.value) << w.pass << "/" << w.store;
+  }
+}
+
+}  // namespace
