@@ -201,8 +201,16 @@ public:
     std::string text_row(int row) const;          // 80 CP437 bytes
     bool screenshot(const std::string& png_path) const;  // of the current mode
 
-    // Used by devices and the ROM glue; not for tests.
-    struct Impl;
+    // Extension point for firmware added later (e.g. VBE on INT 10h AH=4Fh):
+    // a handler sees the registers at the int and returns true when it
+    // served the call. Handlers run before the built-in services.
+    using ServiceHandler = std::function<bool(Machine&)>;
+    void add_service(uint8_t vector, ServiceHandler handler);
+    // Registers as the service left them are written back by the handler
+    // with set_reg; set_flag changes one bit of the FLAGS the int returns.
+    void set_flag(uint32_t mask, bool on);
+
+    struct Impl;   // CPU hook glue (machine.cpp)
     friend struct Impl;
 
 private:
@@ -239,17 +247,6 @@ private:
     bool guard_allows(uint32_t addr, unsigned size, bool write) const;
     void record_violation(uint32_t addr, unsigned size, bool write, bool unmapped);
     uint16_t current_cs() const;
-
-    friend void code_hook(uc_struct*, uint64_t, uint32_t, void*);
-    friend void intr_hook(uc_struct*, uint32_t, void*);
-    friend uint32_t in_hook(uc_struct*, uint32_t, int, void*);
-    friend void out_hook(uc_struct*, uint32_t, int, uint32_t, void*);
-    friend bool unmapped_hook(uc_struct*, int, uint64_t, int, int64_t, void*);
-    friend bool prot_hook(uc_struct*, int, uint64_t, int, int64_t, void*);
-    friend uint64_t p0_read(uc_struct*, uint64_t, unsigned, void*);
-    friend void p0_write(uc_struct*, uint64_t, unsigned, uint64_t, void*);
-    friend uint64_t win_read(uc_struct*, uint64_t, unsigned, void*);
-    friend void win_write(uc_struct*, uint64_t, unsigned, uint64_t, void*);
 
     enum class Stop { None, Slice, Exit, HostCall, Wait, Fault };
 
@@ -298,6 +295,7 @@ private:
     bool port_log_on_ = false;
     std::vector<PortAccess> port_log_;
     std::vector<PortAccess> unknown_ports_;
+    std::vector<std::pair<uint8_t, ServiceHandler>> service_handlers_;
 };
 
 }  // namespace testpc

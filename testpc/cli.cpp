@@ -1,0 +1,150 @@
+// testpc run FILE.COM [--scenario S.json] [--screenshot-at SECONDS:PATH.png ...]
+//                     [--screenshot PATH.png] [--max-seconds N]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "testpc/machine.h"
+
+using namespace testpc;
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: testpc run FILE.COM [--scenario S.json] [--screenshot-at SECONDS:PATH.png ...]\n"
+                 "                           [--screenshot PATH.png] [--max-seconds N]\n");
+    return 2;
+}
+
+struct Shot {
+    double at;
+    std::string path;
+};
+
+bool parse_seconds(const std::string& s, double& out) {
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return end && *end == 0 && !s.empty() && out >= 0;
+}
+
+void report(const Machine& m, const RunResult& r, double host_s) {
+    std::printf("modes set:\n");
+    if (m.mode_sets().empty()) std::printf("  none\n");
+    for (const auto& s : m.mode_sets())
+        std::printf("  %02Xh at %.6f s (instruction %llu)%s\n", s.mode, s.seconds, (unsigned long long)s.instruction,
+                    s.cleared ? "" : ", memory kept");
+    std::printf("timer: %llu ticks raised, %llu delivered, %llu lost; INT 1Ch entered %llu times\n",
+                (unsigned long long)m.ticks_raised(), (unsigned long long)m.ticks_delivered(),
+                (unsigned long long)m.ticks_lost(), (unsigned long long)m.int1c_dispatches());
+    std::printf("keys delivered:\n");
+    if (m.keys_delivered().empty()) std::printf("  none\n");
+    for (const auto& k : m.keys_delivered())
+        std::printf("  at %.6f s: scan %02Xh ascii %02Xh%s\n", double(k.instruction) / double(m.cpu_hz()), k.scan,
+                    k.ascii, k.dropped ? " (buffer full, dropped)" : "");
+    std::printf("speaker:\n");
+    if (m.tone_events().empty()) std::printf("  silent\n");
+    for (const auto& t : m.tone_events()) {
+        if (t.on)
+            std::printf("  %.6f s on, divisor %u, %.2f Hz\n", t.seconds, t.divisor, t.hz);
+        else
+            std::printf("  %.6f s off\n", t.seconds);
+    }
+    if (!m.dos_output().empty()) std::printf("DOS output: \"%s\"\n", m.dos_output().c_str());
+    for (const auto& u : m.unknown_services())
+        std::printf("unknown service: INT %02Xh AX=%04Xh BX=%04Xh from %04X:%04X\n", u.vector, u.eax & 0xFFFF,
+                    u.ebx & 0xFFFF, u.cs, u.ip);
+    size_t shown = 0;
+    for (const auto& p : m.unknown_ports()) {
+        if (++shown > 20) break;
+        std::printf("unknown port: %s %04Xh value %Xh\n", p.write ? "out" : "in", p.port, p.value);
+    }
+    std::printf("violations:%s\n", m.violations().empty() ? " none" : "");
+    for (const auto& v : m.violations())
+        std::printf("  %s of %u byte(s) at %05Xh%s from %04X:%04X, instruction %llu\n", v.write ? "write" : "read",
+                    v.size, v.address, v.unmapped ? " (unmapped)" : "", v.cs, v.ip,
+                    (unsigned long long)v.instruction);
+    if (r.reason == StopReason::Exited)
+        std::printf("stopped: exited with code %d\n", m.exit_code());
+    else
+        std::printf("stopped: %s%s%s\n", to_string(r.reason), r.detail.empty() ? "" : ": ", r.detail.c_str());
+    std::printf("instructions: %llu (%llu of them idle), emulated time %.6f s, host time %.3f s\n",
+                (unsigned long long)m.instructions(), (unsigned long long)m.idle_instructions(), m.seconds(), host_s);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3 || std::string(argv[1]) != "run") return usage();
+    std::string com = argv[2], scenario_path, final_shot;
+    std::vector<Shot> shots;
+    double max_seconds = -1;
+    for (int i = 3; i < argc; i++) {
+        std::string a = argv[i];
+        auto next = [&]() -> std::string {
+            if (i + 1 >= argc) throw std::runtime_error(a + " needs a value");
+            return argv[++i];
+        };
+        try {
+            if (a == "--scenario") {
+                scenario_path = next();
+            } else if (a == "--screenshot") {
+                final_shot = next();
+            } else if (a == "--screenshot-at") {
+                std::string v = next();
+                auto colon = v.find(':');
+                Shot s;
+                if (colon == std::string::npos || !parse_seconds(v.substr(0, colon), s.at))
+                    throw std::runtime_error("--screenshot-at wants SECONDS:PATH.png");
+                s.path = v.substr(colon + 1);
+                shots.push_back(s);
+            } else if (a == "--max-seconds") {
+                if (!parse_seconds(next(), max_seconds)) throw std::runtime_error("--max-seconds wants seconds");
+            } else {
+                throw std::runtime_error("unknown option " + a);
+            }
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "testpc: %s\n", e.what());
+            return usage();
+        }
+    }
+    try {
+        Scenario sc = scenario_path.empty() ? Scenario() : Scenario::load(scenario_path);
+        if (max_seconds >= 0) sc.seconds = max_seconds;
+        Machine m(sc);
+        m.load_com(com);
+        std::printf("program: %s (%zu bytes) at PSP %04Xh, %llu instructions a second\n", com.c_str(),
+                    m.image_size(), m.psp_segment(), (unsigned long long)m.cpu_hz());
+        std::stable_sort(shots.begin(), shots.end(), [](const Shot& a, const Shot& b) { return a.at < b.at; });
+        auto t0 = std::chrono::steady_clock::now();
+        RunResult r;
+        size_t next_shot = 0;
+        for (;;) {
+            uint64_t target = next_shot < shots.size() ? m.at_seconds(shots[next_shot].at) : UINT64_MAX;
+            r = m.run_to(target);
+            if (r.reason == StopReason::HostCall) continue;
+            if (r.reason != StopReason::Limit) break;
+            const Shot& s = shots[next_shot++];
+            bool ok = m.screenshot(s.path);
+            std::printf("screenshot at %.6f s: %s%s\n", m.seconds(), s.path.c_str(), ok ? "" : " (FAILED)");
+        }
+        double host_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        for (; next_shot < shots.size(); next_shot++)
+            std::printf("screenshot at %.6f s: not taken, the run had stopped\n", shots[next_shot].at);
+        if (!final_shot.empty()) {
+            bool ok = m.screenshot(final_shot);
+            std::printf("final screenshot: %s%s\n", final_shot.c_str(), ok ? "" : " (FAILED)");
+        }
+        report(m, r, host_s);
+        if (!m.violations().empty()) return 3;
+        if (r.reason == StopReason::Exited) return 0;
+        return r.reason == StopReason::Fault ? 4 : 5;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "testpc: %s\n", e.what());
+        return 2;
+    }
+}

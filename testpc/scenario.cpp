@@ -1,0 +1,161 @@
+#include "testpc/scenario.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
+namespace testpc {
+
+using nlohmann::json;
+
+namespace {
+
+[[noreturn]] void fail(const std::string& what) { throw std::runtime_error("scenario: " + what); }
+
+void only_keys(const json& obj, const std::set<std::string>& known, const std::string& where) {
+    if (!obj.is_object()) fail(where + " must be an object");
+    for (auto it = obj.begin(); it != obj.end(); ++it)
+        if (!known.count(it.key())) fail("unknown key \"" + it.key() + "\" in " + where);
+}
+
+uint64_t unsigned_of(const json& v, const std::string& name, uint64_t max = UINT64_MAX) {
+    if (!v.is_number_unsigned() && !(v.is_number_integer() && v.get<int64_t>() >= 0))
+        fail(name + " must be a non-negative integer");
+    uint64_t x = v.get<uint64_t>();
+    if (x > max) fail(name + " is out of range");
+    return x;
+}
+
+double seconds_of(const json& v, const std::string& name) {
+    if (!v.is_number()) fail(name + " must be a number of seconds");
+    double x = v.get<double>();
+    if (!(x >= 0) || !std::isfinite(x)) fail(name + " must be >= 0");
+    return x;
+}
+
+// "HH:MM:SS" or "HH:MM:SS.cc", or seconds after midnight.
+double time_of_day(const json& v) {
+    if (v.is_number()) {
+        double x = seconds_of(v, "start_time");
+        if (x >= 86400) fail("start_time must be before 24:00");
+        return x;
+    }
+    if (!v.is_string()) fail("start_time must be \"HH:MM:SS.cc\"");
+    std::string s = v.get<std::string>();
+    int h, m, n = 0;
+    double sec;
+    if (std::sscanf(s.c_str(), "%d:%d:%lf%n", &h, &m, &sec, &n) != 3 || size_t(n) != s.size() || h < 0 ||
+        h > 23 || m < 0 || m > 59 || !(sec >= 0) || !(sec < 60))
+        fail("bad start_time \"" + s + "\"");
+    return h * 3600.0 + m * 60.0 + sec;
+}
+
+}  // namespace
+
+KeyPress named_key(const std::string& name, double at) {
+    static const char* row_q = "qwertyuiop";
+    static const char* row_a = "asdfghjkl";
+    static const char* row_z = "zxcvbnm";
+    KeyPress k;
+    k.at = at;
+    if (name == "space") return k.scan = 0x39, k.ascii = ' ', k;
+    if (name == "enter") return k.scan = 0x1C, k.ascii = 0x0D, k;
+    if (name == "esc") return k.scan = 0x01, k.ascii = 0x1B, k;
+    if (name == "tab") return k.scan = 0x0F, k.ascii = 0x09, k;
+    if (name == "backspace") return k.scan = 0x0E, k.ascii = 0x08, k;
+    if (name.size() == 1) {
+        char c = name[0];
+        if (c >= '1' && c <= '9') return k.scan = uint8_t(0x02 + (c - '1')), k.ascii = uint8_t(c), k;
+        if (c == '0') return k.scan = 0x0B, k.ascii = '0', k;
+        const char* rows[3] = {row_q, row_a, row_z};
+        const uint8_t first[3] = {0x10, 0x1E, 0x2C};
+        for (int r = 0; r < 3; r++)
+            for (int i = 0; rows[r][i]; i++)
+                if (rows[r][i] == c) return k.scan = uint8_t(first[r] + i), k.ascii = uint8_t(c), k;
+    }
+    fail("unknown key name \"" + name + "\"");
+}
+
+Scenario Scenario::from_json(const std::string& text) {
+    json j;
+    try {
+        j = json::parse(text);
+    } catch (const json::parse_error& e) {
+        fail(std::string("bad JSON: ") + e.what());
+    }
+    only_keys(j,
+              {"cpu_hz", "seconds", "max_instructions", "keys", "start_time", "psp_segment", "tick_phase",
+               "tick_jitter", "tick_seed", "host_call_vector", "allowed"},
+              "scenario");
+    Scenario s;
+    if (j.contains("cpu_hz")) {
+        s.cpu_hz = unsigned_of(j["cpu_hz"], "cpu_hz");
+        if (s.cpu_hz == 0) fail("cpu_hz must be positive");
+    }
+    if (j.contains("seconds")) s.seconds = seconds_of(j["seconds"], "seconds");
+    if (j.contains("max_instructions")) s.max_instructions = unsigned_of(j["max_instructions"], "max_instructions");
+    if (j.contains("start_time")) s.start_time = time_of_day(j["start_time"]);
+    if (j.contains("psp_segment")) {
+        s.psp_segment = uint16_t(unsigned_of(j["psp_segment"], "psp_segment", 0x9000));
+        if (s.psp_segment < 0x1000) fail("psp_segment must be at least 1000h (4096)");
+    }
+    if (j.contains("tick_phase")) s.tick_phase = unsigned_of(j["tick_phase"], "tick_phase");
+    if (j.contains("tick_jitter")) s.tick_jitter = unsigned_of(j["tick_jitter"], "tick_jitter");
+    if (j.contains("tick_seed")) s.tick_seed = unsigned_of(j["tick_seed"], "tick_seed");
+    if (j.contains("host_call_vector"))
+        s.host_call_vector = uint8_t(unsigned_of(j["host_call_vector"], "host_call_vector", 255));
+    if (j.contains("keys")) {
+        if (!j["keys"].is_array()) fail("keys must be an array");
+        for (const auto& k : j["keys"]) {
+            only_keys(k, {"at", "key", "scan", "ascii"}, "a key");
+            if (!k.contains("at")) fail("a key needs \"at\"");
+            double at = seconds_of(k["at"], "key time");
+            if (k.contains("key")) {
+                if (k.contains("scan") || k.contains("ascii")) fail("a key has either \"key\" or scan/ascii");
+                if (!k["key"].is_string()) fail("key name must be a string");
+                s.keys.push_back(named_key(k["key"].get<std::string>(), at));
+            } else {
+                if (!k.contains("scan") || !k.contains("ascii")) fail("a key needs \"key\" or both scan and ascii");
+                KeyPress p;
+                p.at = at;
+                p.scan = uint8_t(unsigned_of(k["scan"], "scan", 255));
+                p.ascii = uint8_t(unsigned_of(k["ascii"], "ascii", 255));
+                s.keys.push_back(p);
+            }
+        }
+    }
+    if (j.contains("allowed")) {
+        if (!j["allowed"].is_array()) fail("allowed must be an array");
+        s.allowed.clear();
+        for (const auto& r : j["allowed"]) {
+            only_keys(r, {"begin", "end", "access"}, "an allowed range");
+            if (!r.contains("begin") || !r.contains("end") || !r.contains("access"))
+                fail("an allowed range needs begin, end and access");
+            AllowedRange a;
+            a.begin = uint32_t(unsigned_of(r["begin"], "begin", 0xFFFFF));
+            a.end = uint32_t(unsigned_of(r["end"], "end", 0x100000));
+            if (a.end <= a.begin) fail("an allowed range needs begin < end");
+            std::string acc = r["access"].is_string() ? r["access"].get<std::string>() : "";
+            if (acc != "r" && acc != "w" && acc != "rw") fail("access must be \"r\", \"w\" or \"rw\"");
+            a.read = acc.find('r') != std::string::npos;
+            a.write = acc.find('w') != std::string::npos;
+            s.allowed.push_back(a);
+        }
+    }
+    return s;
+}
+
+Scenario Scenario::load(const std::string& path) {
+    std::ifstream f(path);
+    if (!f) fail("cannot open " + path);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return from_json(ss.str());
+}
+
+}  // namespace testpc

@@ -1,0 +1,142 @@
+#include "testpc/vga.h"
+
+namespace testpc {
+
+std::array<Rgb6, 256> default_vga_palette() {
+    std::array<Rgb6, 256> p{};
+    static const uint8_t cga[16][3] = {
+        {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
+        {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+        {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
+    for (int i = 0; i < 16; i++) p[i] = {cga[i][0], cga[i][1], cga[i][2]};
+    static const uint8_t grey[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
+    for (int i = 0; i < 16; i++) p[16 + i] = {grey[i], grey[i], grey[i]};
+    // Nine hue wheels of 24: three intensities, each at three saturations.
+    static const uint8_t levels[9][5] = {
+        {0, 16, 31, 47, 63},  {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
+        {0, 7, 14, 21, 28},   {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
+        {0, 4, 8, 12, 16},    {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
+    // (r, g, b) as level indices around the wheel, from blue through red and green.
+    static const uint8_t wheel[24][3] = {
+        {0, 0, 4}, {1, 0, 4}, {2, 0, 4}, {3, 0, 4}, {4, 0, 4}, {4, 0, 3}, {4, 0, 2}, {4, 0, 1},
+        {4, 0, 0}, {4, 1, 0}, {4, 2, 0}, {4, 3, 0}, {4, 4, 0}, {3, 4, 0}, {2, 4, 0}, {1, 4, 0},
+        {0, 4, 0}, {0, 4, 1}, {0, 4, 2}, {0, 4, 3}, {0, 4, 4}, {0, 3, 4}, {0, 2, 4}, {0, 1, 4}};
+    for (int g = 0; g < 9; g++)
+        for (int i = 0; i < 24; i++)
+            p[32 + g * 24 + i] = {levels[g][wheel[i][0]], levels[g][wheel[i][1]], levels[g][wheel[i][2]]};
+    return p;   // 248..255 stay black
+}
+
+std::array<Rgb6, 256> default_text_palette() {
+    std::array<Rgb6, 256> p{};
+    for (int i = 0; i < 64; i++) {
+        auto c = [&](int hi, int lo) { return uint8_t(((i >> hi) & 1) * 42 + ((i >> lo) & 1) * 21); };
+        p[i] = {c(2, 5), c(1, 4), c(0, 3)};
+    }
+    return p;
+}
+
+Vga::Vga(const Clock& clock) : clock_(clock), planes_(4, std::vector<uint8_t>(0x10000, 0)) {
+    dac_ = default_text_palette();
+}
+
+namespace {
+// Scan position at an instruction count: dots since power-on, 800 a line.
+unsigned __int128 dots(uint64_t instruction, uint64_t hz) {
+    return (unsigned __int128)instruction * (Vga::kFrameHz * Vga::kLines * 800) / hz;
+}
+}  // namespace
+
+bool Vga::in_retrace(uint64_t instruction) const {
+    uint64_t line = uint64_t(dots(instruction, clock_.cpu_hz()) / 800 % kLines);
+    return line >= kRetraceFirstLine && line < kRetraceFirstLine + kRetraceLines;
+}
+
+uint8_t Vga::input_status(uint64_t instruction) const {
+    unsigned __int128 d = dots(instruction, clock_.cpu_hz());
+    uint64_t line = uint64_t(d / 800 % kLines), dot = uint64_t(d % 800);
+    uint8_t v = 0;
+    if (line >= 400 || dot >= 640) v |= 0x01;   // display disabled
+    if (line >= kRetraceFirstLine && line < kRetraceFirstLine + kRetraceLines) v |= 0x08;
+    return v;
+}
+
+// First instruction whose scan position is at or past `line` lines.
+static uint64_t first_at_line(unsigned __int128 line, uint64_t hz) {
+    unsigned __int128 per = Vga::kFrameHz * Vga::kLines;   // lines a second
+    return uint64_t((line * hz + per - 1) / per);
+}
+
+uint64_t Vga::retrace_start(uint64_t frame) const {
+    return first_at_line((unsigned __int128)frame * kLines + kRetraceFirstLine, clock_.cpu_hz());
+}
+
+uint64_t Vga::retrace_end(uint64_t frame) const {
+    return first_at_line((unsigned __int128)frame * kLines + kRetraceFirstLine + kRetraceLines, clock_.cpu_hz());
+}
+
+void Vga::set_mode(uint8_t mode, bool clear) {
+    mode_ = mode;
+    if (clear)
+        for (auto& p : planes_) std::fill(p.begin(), p.end(), 0);
+    dac_ = mode == 0x13 ? default_vga_palette() : default_text_palette();
+    pel_mask_ = 0xFF;
+    write_index_ = read_index_ = 0;
+    write_phase_ = read_phase_ = 0;
+}
+
+std::vector<uint8_t> Vga::mode13_pixels() const {
+    std::vector<uint8_t> px(64000);
+    for (uint32_t o = 0; o < 64000; o++) px[o] = pixel13(o);
+    return px;
+}
+
+uint8_t Vga::in8(uint16_t port) {
+    switch (port) {
+    case 0x3C6: return pel_mask_;
+    case 0x3C7: return dac_reading_ ? 0x03 : 0x00;
+    case 0x3C8: return write_index_;
+    case 0x3C9: {
+        const Rgb6& c = dac_[read_index_];
+        uint8_t v = read_phase_ == 0 ? c.r : read_phase_ == 1 ? c.g : c.b;
+        if (++read_phase_ == 3) {
+            read_phase_ = 0;
+            read_index_++;
+        }
+        return v;
+    }
+    case 0x3DA: return input_status(clock_.now());
+    }
+    return 0xFF;
+}
+
+void Vga::out8(uint16_t port, uint8_t v) {
+    switch (port) {
+    case 0x3C6: pel_mask_ = v; return;
+    case 0x3C7:
+        read_index_ = v;
+        read_phase_ = 0;
+        dac_reading_ = true;
+        return;
+    case 0x3C8:
+        write_index_ = v;
+        write_phase_ = 0;
+        dac_reading_ = false;
+        return;
+    case 0x3C9:
+        // The DAC takes an entry once all three components are in.
+        write_rgb_[write_phase_] = v & 0x3F;
+        if (++write_phase_ == 3) {
+            write_phase_ = 0;
+            dac_[write_index_] = {write_rgb_[0], write_rgb_[1], write_rgb_[2]};
+            write_index_++;
+        }
+        return;
+    }
+}
+
+uint8_t Vga::read8(uint32_t offset) { return planes_[offset & 3][offset & 0xFFFC]; }
+
+void Vga::write8(uint32_t offset, uint8_t value) { planes_[offset & 3][offset & 0xFFFC] = value; }
+
+}  // namespace testpc
