@@ -1,0 +1,29 @@
+// Probe operation codes of the glyph text renderers (area 02h) and of the text
+// console and hex text (area 03h). x and y travel as the low 16 bits of their
+// argument, so 0xFFFF and 0xFFFFFFFF both mean -1.
+#pragma once
+#include <stdint.h>
+
+enum ProbeTextOp : uint16_t {
+  // vga/
+  OpDrawText13 = 0x0200,  // arg0: x, arg1: y, arg2: fg, arg3: bg; text
+  OpDrawTextUnchained,    // as OpDrawText13
+  OpEnterUnchained,       // mode 13h, then planar memory (sequencer 4 = 06h), byte-mode CRTC
+  OpSetMapMask,           // arg0: plane bits 0..3
+
+  // console/
+  OpConsoleTextMode = 0x0300,
+  OpConsoleSetCursor,        // arg0: column, arg1: row
+  OpConsoleSetCursorOffset,  // arg0: byte offset
+  OpConsoleScroll,
+  OpConsoleNewLine,
+  OpConsoleWrite,      // text
+  OpConsoleWriteLine,  // text
+  OpConsoleWriteAttr,  // text; arg0: attribute
+  OpConsoleSetAttr,    // arg0: new ConsoleAttr
+  // result0: BIOS column, result1: BIOS row, result2: CRTC cursor cell read
+  // back through 3D4h/3D5h, result3: ConsoleAttr
+  OpConsoleReadCursor,
+  OpByteHex,  // arg0: value; text := the result
+  OpWordHex,  // arg0: value; text := the result
+};

@@ -1,0 +1,39 @@
+#include "console/hex_text.h"
+#include "console/text_console.h"
+#include "pc/far_mem.h"
+#include "pc/io.h"
+#include "tests/probe/probe_ops_text.h"
+#include "tests/probe/serve.h"
+
+static uint8_t Byte(uint32_t v) { return static_cast<uint8_t>(v); }
+
+static uint8_t ReadCrtc(uint8_t index) {
+  outb(index, 0x3D4);
+  return inb(0x3D5);
+}
+
+bool ServeConsole(ProbeBlock& r) {
+  const uint32_t* a = r.arg;
+  switch (r.op) {
+    case OpConsoleTextMode: ConsoleTextMode(); break;
+    case OpConsoleSetCursor: ConsoleSetCursor(Byte(a[0]), Byte(a[1])); break;
+    case OpConsoleSetCursorOffset: ConsoleSetCursorOffset(static_cast<uint16_t>(a[0])); break;
+    case OpConsoleScroll: ConsoleScroll(); break;
+    case OpConsoleNewLine: ConsoleNewLine(); break;
+    case OpConsoleWrite: ConsoleWrite(r.text); break;
+    case OpConsoleWriteLine: ConsoleWriteLine(r.text); break;
+    case OpConsoleWriteAttr: ConsoleWriteAttr(r.text, Byte(a[0])); break;
+    case OpConsoleSetAttr: ConsoleAttr = Byte(a[0]); break;
+    case OpConsoleReadCursor:
+      set_fs(0x0040);
+      r.result[0] = rdfs8(0x50);
+      r.result[1] = rdfs8(0x51);
+      r.result[2] = static_cast<uint32_t>(ReadCrtc(0x0E)) << 8 | ReadCrtc(0x0F);
+      r.result[3] = ConsoleAttr;
+      break;
+    case OpByteHex: r.text = ByteHex(Byte(a[0])); break;
+    case OpWordHex: r.text = WordHex(static_cast<uint16_t>(a[0])); break;
+    default: return false;
+  }
+  return true;
+}
