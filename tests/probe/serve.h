@@ -1,5 +1,8 @@
 // One request server per library area; each returns false for a code it lacks.
 #pragma once
 #include "tests/probe/probe_ops.h"
+#include "tests/probe/probe_ops_text.h"
 
 bool ServePc(ProbeBlock& r);
+bool ServeVga(ProbeBlock& r);
+bool ServeConsole(ProbeBlock& r);
