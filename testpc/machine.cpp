@@ -173,8 +173,9 @@ std::vector<AllowedRange> default_allowed() {
 }
 
 Machine::Machine(const Scenario& scenario) : scenario_(scenario) {
-    if (scenario_.psp_segment < 0x1000 || scenario_.psp_segment > 0x9000)
-        throw std::runtime_error("psp_segment must be 1000h..9000h");
+    // Unicorn maps whole 4 KiB pages, so the segment starts on one.
+    if (scenario_.psp_segment < 0x1000 || scenario_.psp_segment > 0x9000 || (scenario_.psp_segment & 0xFF))
+        throw std::runtime_error("psp_segment must be a multiple of 100h from 1000h to 9000h");
     if (scenario_.cpu_hz == 0) throw std::runtime_error("cpu_hz must be positive");
     allowed_ = scenario_.allowed;
     ports_.assign(0x10000, nullptr);

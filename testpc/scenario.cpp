@@ -102,7 +102,8 @@ Scenario Scenario::from_json(const std::string& text) {
     if (j.contains("start_time")) s.start_time = time_of_day(j["start_time"]);
     if (j.contains("psp_segment")) {
         s.psp_segment = uint16_t(unsigned_of(j["psp_segment"], "psp_segment", 0x9000));
-        if (s.psp_segment < 0x1000) fail("psp_segment must be at least 1000h (4096)");
+        if (s.psp_segment < 0x1000 || (s.psp_segment & 0xFF))
+            fail("psp_segment must be a multiple of 100h (256), at least 1000h (4096)");
     }
     if (j.contains("tick_phase")) s.tick_phase = unsigned_of(j["tick_phase"], "tick_phase");
     if (j.contains("tick_jitter")) s.tick_jitter = unsigned_of(j["tick_jitter"], "tick_jitter");

@@ -32,7 +32,7 @@ struct Scenario {
     uint64_t max_instructions = 0;    // further limit (0: none)
     std::vector<KeyPress> keys;
     double start_time = 0;            // time of day at power-on, seconds after midnight
-    uint16_t psp_segment = 0x1000;
+    uint16_t psp_segment = 0x1000;   // a multiple of 100h, 1000h..9000h
     uint64_t tick_phase = 0;          // instructions added to every tick time
     uint64_t tick_jitter = 0;         // each tick lands 0..jitter instructions later
     uint64_t tick_seed = 1;

@@ -1,0 +1,7 @@
+# Waits for interrupts forever.
+	.code16
+	.globl	_start
+_start:
+	sti
+1:	hlt
+	jmp	1b
