@@ -7,7 +7,9 @@ using testpc_test::load;
 namespace {
 
 TEST(Guard, PageZeroAndPastTheSegment) {
-    auto l = load("guard");
+    Scenario sc;
+    sc.psp_segment = 0x2300;
+    auto l = load("guard", sc);
     Machine& m = *l.m;
     ASSERT_EQ(m.run().reason, StopReason::HostCall);
     EXPECT_TRUE(m.violations().empty()) << "tick count read, 1Ch write and head read are allowed";

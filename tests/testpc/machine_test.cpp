@@ -132,6 +132,7 @@ TEST(Timer, PendingWhileInterruptsOffThenAfterStiShadow) {
     m.run(1);   // the instruction after sti still runs first
     EXPECT_EQ(m.ticks_delivered(), 1u);
     EXPECT_EQ(m.reg(Reg::CS), 0xF000u);
+    EXPECT_FALSE(m.reg(Reg::EFLAGS) & 0x200) << "the handler starts with interrupts off";
     uint32_t sp = m.linear(uint16_t(m.reg(Reg::SS)), uint16_t(m.reg(Reg::ESP)));
     EXPECT_EQ(m.read16(sp), l.sym.offset("AfterSti") + 1);   // returns to the second nop
     EXPECT_EQ(m.read16(sp + 2), m.psp_segment());
@@ -189,6 +190,7 @@ TEST(Keyboard, FullBufferDropsAndWraps) {
 
 TEST(Cpu, SlicingDoesNotChangeTheRun) {
     Scenario sc;
+    sc.psp_segment = 0x2300;   // CS * 16 not a multiple of 64 KiB: a linear EIP shows
     sc.cpu_hz = 1000000;   // ticks every ~55k instructions
     sc.tick_jitter = 300;
     auto whole = load("compute", sc);
@@ -213,7 +215,9 @@ TEST(Cpu, SlicingDoesNotChangeTheRun) {
 }
 
 TEST(Cpu, IpIsAnOffsetAfterEveryKindOfStop) {
-    auto l = load("compute");
+    Scenario sc;
+    sc.psp_segment = 0x2300;
+    auto l = load("compute", sc);
     Machine& m = *l.m;
     for (int i = 0; i < 50; i++) {
         m.run(uint64_t(i % 7 + 1));
