@@ -263,7 +263,8 @@ void Machine::init_bda() {
     write8(0x485, 16);
     write16(0x460, 0x0607);
     double t = std::fmod(std::max(0.0, scenario_.start_time), 86400.0);
-    write32(0x46C, uint32_t(t * kPitHz / 65536.0));
+    // The BIOS converts the clock at its own 1800B0h ticks a day.
+    write32(0x46C, uint32_t(t * 0x1800B0 / 86400.0));
 }
 
 void Machine::attach_ports(uint16_t first, uint16_t last, PortDevice* dev) {

@@ -96,6 +96,22 @@ TEST(Timer, RateOverTenSeconds) {
     EXPECT_GT(l.m->idle_instructions(), l.m->instructions() * 9 / 10);   // hlt lets time pass
 }
 
+TEST(Timer, TickCountRollsOverAtMidnight) {
+    Scenario sc;
+    sc.start_time = 86399.9;   // 1573038 ticks; a day has 1800B0h = 1573040
+    auto l = load("idle", sc);
+    Machine& m = *l.m;
+    EXPECT_EQ(m.read32(0x46C), 1573038u);
+    m.run_to(m.tick_time(1) + 100);
+    EXPECT_EQ(m.read32(0x46C), 1573039u);
+    EXPECT_EQ(m.read8(0x470), 0);
+    m.run_to(m.tick_time(2) + 100);
+    EXPECT_EQ(m.read32(0x46C), 0u);
+    EXPECT_EQ(m.read8(0x470), 1);
+    m.run_to(m.tick_time(3) + 100);
+    EXPECT_EQ(m.read32(0x46C), 1u);
+}
+
 TEST(Timer, PhaseAndSeededJitter) {
     Scenario base;
     Scenario phased = base;
@@ -252,8 +268,8 @@ TEST(Services, UnknownRecordedOwnHandlerUsedTimeAndText) {
     EXPECT_EQ(m.unknown_services()[2].vector, 0x21);
     EXPECT_EQ(l.word("Own16"), 0xBEEF);   // the program's handler, not the host's
     EXPECT_EQ(l.dword("Time"), 0x384E0C22u);   // 12:34:56.78 (CX=0C22h, DX=384Eh)
-    // 45296.78 s after midnight at 1193182/65536 ticks a second.
-    EXPECT_EQ(l.dword("Ticks"), 824696u);
+    // 45296.78 s after midnight, at 1800B0h ticks a day.
+    EXPECT_EQ(l.dword("Ticks"), 824694u);
     EXPECT_EQ(m.dos_output(), "hello");
     ASSERT_EQ(m.run().reason, StopReason::Exited);
     EXPECT_EQ(m.exit_code(), 7);
