@@ -38,3 +38,9 @@ static inline void wrfs16(uint16_t off, uint16_t v) {
 static inline void wrfs32(uint16_t off, uint32_t v) {
   asm volatile("movl %0, %%fs:(%1)" : : "ri"(v), "r"(static_cast<uint32_t>(off)) : "memory");
 }
+
+static inline uint16_t get_cs() {
+  uint16_t cs;
+  asm("movw %%cs, %0" : "=r"(cs));
+  return cs;
+}
