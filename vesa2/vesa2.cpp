@@ -12,13 +12,11 @@ static const uint16_t ListEnd = 0xFFFF;
 static const uint16_t LastListIndex = 65520;
 static const uint16_t TextMode = 3;
 
-// The list entry at ListIndex. The address is normalised, so a list that
-// starts high in its segment is read on past the segment's end, not wrapped.
+// The list entry at ListIndex; the offset wraps within the list's segment,
+// as a 16-bit index does.
 static uint16_t ListEntry() {
-  const FarPtr list = VbeInfo.VideoModePtr;
-  uint32_t linear = (static_cast<uint32_t>(list.segment) << 4) + list.offset + ListIndex;
-  set_fs(static_cast<uint16_t>(linear >> 4));
-  return rdfs16(static_cast<uint16_t>(linear & 15));
+  set_fs(VbeInfo.VideoModePtr.segment);
+  return rdfs16(static_cast<uint16_t>(VbeInfo.VideoModePtr.offset + ListIndex));
 }
 
 uint16_t FindVbeMode(uint16_t width, uint16_t height, uint8_t bits_per_pixel) {
