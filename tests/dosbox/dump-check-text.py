@@ -1,0 +1,66 @@
+#!/usr/bin/env python3
+"""Checks the text screen DUMPTXT leaves, as DUMP saved it.
+
+    dump-check-text.py DIR FILE ASKED TAIL
+
+FILE is the one dump DIR must hold (SCREEN.DMP copied in tick ASKED, or
+FINAL.DMP copied after the end, ASKED being the tick asked for or 0); TAIL is
+the command tail DUMPTXT must have been given, blank included.
+"""
+
+import sys
+
+import dumpfile
+
+TITLE = b"Screen dump test \x82\xc0\x01"
+
+
+def expected_cells(tail):
+    cells = [((0x1000 + i) & 0xFF, (0x1000 + i) >> 8) for i in range(2000)]
+    for i, b in enumerate(TITLE):
+        cells[3 * 80 + i] = (b, 0x1E)
+    for i, b in enumerate(tail):
+        cells[4 * 80 + 2 + i] = (b, 0x4F)
+    return cells
+
+
+def main(directory, name, asked, tail):
+    asked = int(asked)
+    try:
+        dump = dumpfile.read_only(directory, name)
+    except (OSError, dumpfile.DumpError) as e:
+        return ["%s: %s" % (directory, e)]
+    faults = []
+    kind = "T" if name == "SCREEN.DMP" else "F"
+    if dump.kind != kind:
+        faults.append("kind %s, not %s" % (dump.kind, kind))
+    if dump.asked != asked:
+        faults.append("tick asked %d, not %d" % (dump.asked, asked))
+    if kind == "T" and dump.tick != asked:
+        faults.append("copied in tick %d, not %d" % (dump.tick, asked))
+    if kind == "F" and asked and dump.tick >= asked:
+        faults.append("final copy at tick %d, but tick %d was not taken"
+                      % (dump.tick, asked))
+    if dump.mode != 0x03:
+        faults.append("video mode %02Xh, not 03h" % dump.mode)
+    want = expected_cells(tail.encode("latin-1"))
+    wrong = [i for i in range(2000) if dump.cell(i // 80, i % 80) != want[i]]
+    for i in wrong[:5]:
+        got = dump.cell(i // 80, i % 80)
+        faults.append("cell row %d col %d: %02X/%02X, not %02X/%02X"
+                      % (i // 80, i % 80, got[0], got[1], *want[i]))
+    if len(wrong) > 5:
+        faults.append("%d cells wrong in all" % len(wrong))
+    if not faults:
+        print("%s: %s; all 2000 cells as written: %r"
+              % (name, dump.describe(), dump.row_text(3)[:len(TITLE)]))
+    return faults
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 5:
+        sys.exit(__doc__)
+    faults = main(*sys.argv[1:])
+    for f in faults:
+        print("dump-check-text: " + f, file=sys.stderr)
+    sys.exit(1 if faults else 0)
