@@ -6,6 +6,7 @@
 
 #include "testpc/machine.h"
 #include "testpc/pit.h"
+#include "testpc/vbe.h"
 #include "testpc/vga.h"
 
 namespace testpc {
@@ -13,11 +14,17 @@ namespace testpc {
 namespace {
 constexpr uint32_t ZF = 0x40;
 constexpr uint32_t kText = 0xB8000;
+constexpr uint32_t kRom = 0xF0000;
+constexpr uint8_t kWindowTrap = 0xE0;   // int of the ROM window function
 
 }  // namespace
 
 void Machine::on_interrupt(uint32_t intno) {
     uint8_t n = uint8_t(intno);
+    if (n == kWindowTrap && last_pc_ >= kRom && intno < 256) {
+        vbe_->window_call();
+        return;
+    }
     if (n == scenario_.host_call_vector) {
         host_calls_++;
         stop_ = Stop::HostCall;
@@ -71,6 +78,8 @@ void Machine::set_mode(uint8_t mode) {
     bool clear = !(mode & 0x80);
     mode &= 0x7F;
     vga_->set_mode(mode, clear);
+    window_ = vga_.get();
+    if (vbe_) vbe_->bios_mode_set(mode);
     if (mode == 3 && clear)
         for (uint32_t a = kText; a < kText + 0x8000; a += 2) write16(a, 0x0720);
     write8(0x449, mode);
@@ -91,6 +100,7 @@ void Machine::int10() {
         set_mode(al);
         return;
     }
+    if (ah == 0x4F && vbe_->int10()) return;
     if (eax == (eax & 0xFFFF0000u) + 0x1130 && uint8_t(reg(Reg::EBX) >> 8) == 0x03) {
         FarPtr f = rom_font();
         set_reg(Reg::ES, f.seg);

@@ -8,6 +8,14 @@
 
 namespace testpc {
 
+// A real-mode address, segment and offset.
+struct FarPtr {
+    uint16_t seg = 0, off = 0;
+    uint32_t linear() const { return uint32_t(seg) * 16 + off; }
+    bool operator==(const FarPtr& o) const { return seg == o.seg && off == o.off; }
+    bool operator!=(const FarPtr& o) const { return !(*this == o); }
+};
+
 // Emulated time: instructions executed so far, at a fixed rate.
 class Clock {
 public:

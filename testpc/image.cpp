@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "testpc/machine.h"
+#include "testpc/vbe.h"
 #include "testpc/vga.h"
 
 namespace testpc {
@@ -54,7 +55,43 @@ Image render_text(const Machine& m) {
     return img;
 }
 
-Image render_screen(const Machine& m) { return m.vga().mode() == 0x13 ? render_mode13(m.vga()) : render_text(m); }
+Image render_vbe(const Machine& m) {
+    Image img;
+    const ModeInfo* mi = m.vbe().active_mode_info();
+    if (!mi) return img;
+    unsigned bpp = mi->bits_per_pixel, bytes = (bpp + 7) / 8;
+    if (bpp != 8 && bpp != 15 && bpp != 16 && bpp != 24 && bpp != 32) return img;
+    img.width = mi->x_resolution;
+    img.height = mi->y_resolution;
+    img.rgb.assign(size_t(img.width) * img.height * 3, 0);
+    const auto& fb = m.vbe().framebuffer();
+    const auto& dac = m.vga().dac();
+    auto scale = [](unsigned v, unsigned max) { return uint8_t(v * 255 / max); };
+    for (int y = 0; y < img.height; y++)
+        for (int x = 0; x < img.width; x++) {
+            size_t a = size_t(y) * mi->bytes_per_scan_line + size_t(x) * bytes;
+            if (a + bytes > fb.size()) continue;
+            const uint8_t* p = &fb[a];
+            uint8_t* o = &img.rgb[(size_t(y) * img.width + x) * 3];
+            unsigned w = p[0] | (bytes > 1 ? p[1] << 8 : 0);
+            switch (bpp) {
+            case 8: {
+                const Rgb6& c = dac[p[0] & m.vga().pel_mask()];
+                o[0] = dac_to_8bit(c.r), o[1] = dac_to_8bit(c.g), o[2] = dac_to_8bit(c.b);
+                break;
+            }
+            case 15: o[0] = scale(w >> 10 & 31, 31), o[1] = scale(w >> 5 & 31, 31), o[2] = scale(w & 31, 31); break;
+            case 16: o[0] = scale(w >> 11 & 31, 31), o[1] = scale(w >> 5 & 63, 63), o[2] = scale(w & 31, 31); break;
+            default: o[0] = p[2], o[1] = p[1], o[2] = p[0]; break;
+            }
+        }
+    return img;
+}
+
+Image render_screen(const Machine& m) {
+    if (m.vbe().vbe_mode_active()) return render_vbe(m);
+    return m.vga().mode() == 0x13 ? render_mode13(m.vga()) : render_text(m);
+}
 
 bool write_png(const Image& img, const std::string& path) {
     FILE* f = fopen(path.c_str(), "wb");

@@ -24,6 +24,11 @@ Image render_mode13(const Vga& vga);
 // 80x25 cells with the 8x8 ROM font (640x200), colours through the
 // attribute palette and the DAC; attribute bit 7 is taken as blink, not shown.
 Image render_text(const Machine& m);
+// The active VBE mode from the framebuffer's start: XResolution x
+// YResolution pixels, rows BytesPerScanLine apart; 8 bpp through the DAC,
+// 15 (5-5-5) and 16 (5-6-5) bpp words, 24 bpp blue-green-red bytes, 32 bpp
+// the same and a fourth byte. Empty when no described VBE mode is active.
+Image render_vbe(const Machine& m);
 Image render_screen(const Machine& m);   // whichever mode is set
 bool write_png(const Image& img, const std::string& path);
 

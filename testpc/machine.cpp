@@ -12,6 +12,7 @@
 
 #include "testpc/image.h"
 #include "testpc/pit.h"
+#include "testpc/vbe.h"
 #include "testpc/vga.h"
 
 namespace testpc {
@@ -195,6 +196,8 @@ Machine::Machine(const Scenario& scenario) : scenario_(scenario) {
     set_ivt_defaults();
     init_bda();
     set_mode(3);
+    vbe_ = std::make_unique<VbeFirmware>(*this, scenario_.vbe);
+    vbe_->apply_start_mode();
     mode_sets_.clear();
 
     if (scenario_.seconds > 0) limit_ = uint64_t(std::llround(scenario_.seconds * double(scenario_.cpu_hz)));
@@ -265,6 +268,51 @@ void Machine::init_bda() {
     double t = std::fmod(std::max(0.0, scenario_.start_time), 86400.0);
     // The BIOS converts the clock at its own 1800B0h ticks a day.
     write32(0x46C, uint32_t(t * 0x1800B0 / 86400.0));
+}
+
+void Machine::rom_write(uint16_t offset, const void* data, size_t n) {
+    if (size_t(offset) + n > 0x10000) throw std::out_of_range("ROM write past the segment");
+    // Unicorn lets the host write read-only memory.
+    check(uc_mem_write(uc_, kRom + offset, data, n), "ROM write");
+}
+
+void Machine::firmware_bytes(uint32_t a, const void* data, size_t n) {
+    if (n == 0) return;
+    uint32_t end = a + uint32_t(n);
+    auto overlaps = [&](uint32_t b, uint32_t e) { return a < e && end > b; };
+    if (end > 0x100000 || overlaps(0, 0x1000) || overlaps(program(0), program(0) + 0x10000) ||
+        overlaps(kWindow, kWindow + 0x10000) || overlaps(kText, kText + kTextSize) || overlaps(kRom, kRom + 0x2000) ||
+        overlaps(kRom + 0xFFE0, 0x100000))
+        throw std::invalid_argument("firmware data would overlap memory in use");
+    if (a >= kRom) {
+        rom_write(uint16_t(a - kRom), data, n);
+        return;
+    }
+    for (uint32_t page = a & ~0xFFFu; page < end; page += 0x1000) {
+        if (std::find(firmware_pages_.begin(), firmware_pages_.end(), page) != firmware_pages_.end()) continue;
+        check(uc_mem_map(uc_, page, 0x1000, UC_PROT_READ), "map firmware data");
+        std::vector<uint8_t> zero(0x1000, 0);
+        check(uc_mem_write(uc_, page, zero.data(), zero.size()), "clear firmware data");
+        firmware_pages_.push_back(page);
+        allow(page, page + 0x1000, true, false);
+    }
+    check(uc_mem_write(uc_, a, data, n), "write firmware data");
+}
+
+void Machine::firmware_stray_store(uint32_t a, unsigned size) {
+    uint8_t probe;
+    bool mapped = a < 0x1000 || (a >= kWindow && a < kWindow + 0x10000) || uc_mem_read(uc_, a, &probe, 1) == UC_ERR_OK;
+    record_violation(a, size, true, !mapped);
+    if (!mapped) {
+        fault_ = "firmware store to unmapped memory (ES:DI)";
+        stop_ = Stop::Fault;
+        uc_emu_stop(uc_);
+    }
+}
+
+void Machine::power_on_mode(uint8_t mode) {
+    set_mode(mode);
+    mode_sets_.pop_back();
 }
 
 void Machine::attach_ports(uint16_t first, uint16_t last, PortDevice* dev) {

@@ -30,6 +30,7 @@ namespace testpc {
 class Vga;
 class Pit;
 class Pic;
+class VbeFirmware;
 
 enum class StopReason {
     Exited,     // INT 21h AH=4Ch or INT 20h
@@ -98,14 +99,6 @@ struct KeyDelivery {
     uint64_t instruction = 0;
     uint8_t scan = 0, ascii = 0;
     bool dropped = false;     // buffer was full
-};
-
-// Host-side address of ROM pieces, for tests.
-struct FarPtr {
-    uint16_t seg = 0, off = 0;
-    uint32_t linear() const { return uint32_t(seg) * 16 + off; }
-    bool operator==(const FarPtr& o) const { return seg == o.seg && off == o.off; }
-    bool operator!=(const FarPtr& o) const { return !(*this == o); }
 };
 
 class Machine : public Clock {
@@ -194,6 +187,10 @@ public:
     Vga& vga() { return *vga_; }
     const Vga& vga() const { return *vga_; }
     Pit& pit() { return *pit_; }
+    // The VBE firmware and its banked framebuffer (testpc/vbe.h); set up from
+    // Scenario::vbe, configurable before load_com.
+    VbeFirmware& vbe() { return *vbe_; }
+    const VbeFirmware& vbe() const { return *vbe_; }
     void attach_ports(uint16_t first, uint16_t last, PortDevice* dev);
     void set_video_window(VideoWindow* w) { window_ = w; }
 
@@ -213,6 +210,7 @@ public:
 
     struct Impl;   // CPU hook glue (machine.cpp)
     friend struct Impl;
+    friend class VbeFirmware;
 
 private:
     void map_memory();
@@ -249,6 +247,12 @@ private:
     void record_violation(uint32_t addr, unsigned size, bool write, bool unmapped);
     uint16_t current_cs() const;
 
+    // firmware glue (for VbeFirmware)
+    void rom_write(uint16_t offset, const void* data, size_t n);
+    void firmware_bytes(uint32_t linear, const void* data, size_t n);   // maps read-only memory as needed
+    void firmware_stray_store(uint32_t linear, unsigned size);
+    void power_on_mode(uint8_t mode);
+
     enum class Stop { None, Slice, Exit, HostCall, Wait, Fault };
 
     Scenario scenario_;
@@ -256,6 +260,8 @@ private:
     std::unique_ptr<Vga> vga_;
     std::unique_ptr<Pit> pit_;
     std::unique_ptr<Pic> pic_;
+    std::unique_ptr<VbeFirmware> vbe_;
+    std::vector<uint32_t> firmware_pages_;   // pages mapped for firmware data
     std::vector<PortDevice*> ports_;   // 65536 entries
     VideoWindow* window_ = nullptr;
     uint8_t page0_[0x1000] = {};

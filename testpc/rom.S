@@ -31,3 +31,10 @@ timer:
 	.org	0x0100
 default_irets:
 	.fill	256, 1, 0xcf
+
+	.org	0x0200
+# F000:0200 VBE window function, reached by a 16-bit far call: BH=00h sets
+# window BL to position DX, BH=01h returns it in DX. The host does the work.
+window_function:
+	int	$0xe0
+	lretw

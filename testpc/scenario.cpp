@@ -55,6 +55,132 @@ double time_of_day(const json& v) {
     return h * 3600.0 + m * 60.0 + sec;
 }
 
+// A non-negative integer, or a string "0x..." in hexadecimal.
+uint64_t number_of(const json& v, const std::string& name, uint64_t max) {
+    if (v.is_string()) {
+        std::string t = v.get<std::string>();
+        if (t.size() < 3 || t[0] != '0' || (t[1] != 'x' && t[1] != 'X')) fail(name + " must be a number or \"0x...\"");
+        size_t used = 0;
+        uint64_t x = 0;
+        try {
+            x = std::stoull(t.substr(2), &used, 16);
+        } catch (const std::exception&) {
+            used = 0;
+        }
+        if (used != t.size() - 2) fail("bad hexadecimal " + name + " \"" + t + "\"");
+        if (x > max) fail(name + " is out of range");
+        return x;
+    }
+    return unsigned_of(v, name, max);
+}
+
+FarPtr far_of(const json& v, const std::string& name) {
+    only_keys(v, {"seg", "off"}, name);
+    if (!v.contains("seg") || !v.contains("off")) fail(name + " needs seg and off");
+    return {uint16_t(number_of(v["seg"], name + ".seg", 0xFFFF)), uint16_t(number_of(v["off"], name + ".off", 0xFFFF))};
+}
+
+ModeInfo mode_of(const json& j) {
+    only_keys(j,
+              {"mode", "x", "y", "bpp", "mode_attributes", "win_a_attributes", "win_b_attributes", "win_granularity",
+               "win_size", "win_a_segment", "win_b_segment", "win_func_ptr", "bytes_per_scan_line", "memory_model"},
+              "a VBE mode");
+    for (const char* k : {"mode", "x", "y", "bpp"})
+        if (!j.contains(k)) fail(std::string("a VBE mode needs \"") + k + "\"");
+    ModeInfo mi = ModeInfo::graphics(uint16_t(number_of(j["x"], "x", 0xFFFF)), uint16_t(number_of(j["y"], "y", 0xFFFF)),
+                                     uint8_t(number_of(j["bpp"], "bpp", 0xFF)));
+    auto u16 = [&](const char* k, uint16_t& field) {
+        if (j.contains(k)) field = uint16_t(number_of(j[k], k, 0xFFFF));
+    };
+    auto u8 = [&](const char* k, uint8_t& field) {
+        if (j.contains(k)) field = uint8_t(number_of(j[k], k, 0xFF));
+    };
+    u16("mode_attributes", mi.mode_attributes);
+    u8("win_a_attributes", mi.win_a_attributes);
+    u8("win_b_attributes", mi.win_b_attributes);
+    u16("win_granularity", mi.win_granularity);
+    u16("win_size", mi.win_size);
+    u16("win_a_segment", mi.win_a_segment);
+    u16("win_b_segment", mi.win_b_segment);
+    u16("bytes_per_scan_line", mi.bytes_per_scan_line);
+    u8("memory_model", mi.memory_model);
+    if (j.contains("win_func_ptr")) mi.win_func_ptr = far_of(j["win_func_ptr"], "win_func_ptr");
+    return mi;
+}
+
+VbeConfig vbe_of(const json& j) {
+    only_keys(j,
+              {"present", "version", "oem_string", "total_memory", "modes", "mode_list", "mode_list_at", "start_mode",
+               "start_mode_flags", "window_a_position", "window_b_position", "undescribed_result", "forced"},
+              "vbe");
+    VbeConfig c;
+    if (j.contains("present")) {
+        if (!j["present"].is_boolean()) fail("vbe.present must be true or false");
+        c.present = j["present"].get<bool>();
+    }
+    if (j.contains("version")) c.version = uint16_t(number_of(j["version"], "vbe.version", 0xFFFF));
+    if (j.contains("oem_string")) {
+        if (!j["oem_string"].is_string()) fail("vbe.oem_string must be a string");
+        c.oem_string = j["oem_string"].get<std::string>();
+    }
+    if (j.contains("total_memory")) c.total_memory = uint16_t(number_of(j["total_memory"], "vbe.total_memory", 256));
+    if (j.contains("modes")) {
+        if (!j["modes"].is_array()) fail("vbe.modes must be an array");
+        c.modes.clear();
+        c.mode_list.clear();
+        for (const auto& m : j["modes"]) {
+            ModeInfo mi = mode_of(m);
+            uint16_t n = uint16_t(number_of(m["mode"], "mode", 0xFFFF));
+            c.modes[n] = mi;
+            c.mode_list.push_back(n);
+        }
+        c.mode_list.push_back(0xFFFF);
+    }
+    if (j.contains("mode_list")) {
+        if (!j["mode_list"].is_array()) fail("vbe.mode_list must be an array");
+        c.mode_list.clear();
+        for (const auto& w : j["mode_list"]) c.mode_list.push_back(uint16_t(number_of(w, "a mode list word", 0xFFFF)));
+    }
+    if (j.contains("mode_list_at")) {
+        const json& at = j["mode_list_at"];
+        if (at.is_string() && at.get<std::string>() == "rom")
+            c.mode_list_place = ModeListPlace::Rom;
+        else if (at.is_string() && at.get<std::string>() == "info_block")
+            c.mode_list_place = ModeListPlace::InfoBlock;
+        else if (at.is_object()) {
+            c.mode_list_place = ModeListPlace::Far;
+            c.mode_list_at = far_of(at, "vbe.mode_list_at");
+        } else
+            fail("vbe.mode_list_at must be \"rom\", \"info_block\" or {\"seg\": n, \"off\": n}");
+    }
+    if (j.contains("start_mode")) c.start_mode = uint16_t(number_of(j["start_mode"], "vbe.start_mode", 0xFFFF));
+    if (j.contains("start_mode_flags")) {
+        c.start_mode_flags = uint16_t(number_of(j["start_mode_flags"], "vbe.start_mode_flags", 0xFFFF));
+        if (c.start_mode_flags & 0x3FFF) fail("vbe.start_mode_flags may set bits 14 and 15 only");
+    }
+    if (j.contains("window_a_position"))
+        c.window_a_position = uint16_t(number_of(j["window_a_position"], "vbe.window_a_position", 0xFFFF));
+    if (j.contains("window_b_position"))
+        c.window_b_position = uint16_t(number_of(j["window_b_position"], "vbe.window_b_position", 0xFFFF));
+    if (j.contains("undescribed_result"))
+        c.undescribed_result = uint16_t(number_of(j["undescribed_result"], "vbe.undescribed_result", 0xFFFF));
+    if (j.contains("forced")) {
+        if (!j["forced"].is_array()) fail("vbe.forced must be an array");
+        for (const auto& f : j["forced"]) {
+            only_keys(f, {"function", "call", "ax"}, "a forced VBE result");
+            if (!f.contains("function") || !f.contains("ax")) fail("a forced VBE result needs function and ax");
+            VbeForcedResult r;
+            r.function = uint8_t(number_of(f["function"], "function", 0xFF));
+            if (r.function != 0 && r.function != 1 && r.function != 3 && r.function != 5)
+                fail("a forced VBE result is for function 0, 1, 3 or 5");
+            if (f.contains("call")) r.call = uint32_t(number_of(f["call"], "call", 0xFFFFFFFF));
+            r.ax = uint16_t(number_of(f["ax"], "ax", 0xFFFF));
+            c.forced.push_back(r);
+        }
+    }
+    return c;
+}
+
 }  // namespace
 
 KeyPress named_key(const std::string& name, double at) {
@@ -90,7 +216,7 @@ Scenario Scenario::from_json(const std::string& text) {
     }
     only_keys(j,
               {"cpu_hz", "seconds", "max_instructions", "keys", "start_time", "psp_segment", "tick_phase",
-               "tick_jitter", "tick_seed", "host_call_vector", "allowed"},
+               "tick_jitter", "tick_seed", "host_call_vector", "allowed", "vbe"},
               "scenario");
     Scenario s;
     if (j.contains("cpu_hz")) {
@@ -148,6 +274,7 @@ Scenario Scenario::from_json(const std::string& text) {
             s.allowed.push_back(a);
         }
     }
+    if (j.contains("vbe")) s.vbe = vbe_of(j["vbe"]);
     return s;
 }
 

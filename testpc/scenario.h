@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "testpc/vbe.h"
+
 namespace testpc {
 
 struct KeyPress {
@@ -38,13 +40,24 @@ struct Scenario {
     uint64_t tick_seed = 1;
     uint8_t host_call_vector = 0xF0;
     std::vector<AllowedRange> allowed = default_allowed();
+    VbeConfig vbe;                    // the default firmware unless configured
 
     // Parses JSON; unknown keys, bad key names and bad times throw
     // std::runtime_error. Keys: cpu_hz, seconds, max_instructions, keys
     // ([{"at": s, "key": "space"} or {"at": s, "scan": n, "ascii": n}]),
     // start_time ("HH:MM:SS.cc" or seconds), psp_segment, tick_phase,
     // tick_jitter, tick_seed, host_call_vector, allowed
-    // ([{"begin": n, "end": n, "access": "r"|"w"|"rw"}], replaces the default).
+    // ([{"begin": n, "end": n, "access": "r"|"w"|"rw"}], replaces the default),
+    // vbe: {present, version, oem_string, total_memory (64 KiB blocks),
+    //   modes ([{mode, x, y, bpp, and optionally mode_attributes,
+    //   win_a_attributes, win_b_attributes, win_granularity, win_size,
+    //   win_a_segment, win_b_segment, win_func_ptr {seg, off},
+    //   bytes_per_scan_line, memory_model}]: replaces the default modes and,
+    //   unless mode_list is given, lists them in order with FFFFh after),
+    //   mode_list (words, exactly as given), mode_list_at ("rom",
+    //   "info_block" or {seg, off}), start_mode, start_mode_flags,
+    //   window_a_position, window_b_position, undescribed_result,
+    //   forced ([{function, call, ax}])}. Numbers may be "0x..." strings.
     static Scenario from_json(const std::string& text);
     static Scenario load(const std::string& path);
 };
