@@ -1,4 +1,5 @@
 #include "starfield/star_field.h"
+#include "framemeter/frame_meter.h"
 #include "pc/dac_palette.h"
 #include "pc/dos.h"
 #include "pc/far_mem.h"
@@ -41,11 +42,24 @@ static void StarPass() {
 }
 
 void RunStarField() {
+  MeterFrame();
   for (;;) {
-    WaitVerticalRetrace();
+    if (Measuring) {
+      CountFrame();
+      if (MeterStale) MeterFrame();
+    } else {
+      WaitVerticalRetrace();
+    }
     StarPass();
     if (KeyWaiting()) return;
   }
 }
 
-void EndStarField() { LeaveToText(); }
+void NewMeasuredRows() {
+  for (Star& s : StarTable) s.y = static_cast<uint16_t>(RandomBelow(ScreenHeight - 8) + 8);
+}
+
+void EndStarField() {
+  LeaveToText();
+  MeterStop();
+}

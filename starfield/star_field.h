@@ -18,4 +18,7 @@ extern bool Measuring;
 void SeedStarField();
 // The frame loop; returns once a key waits, leaving it unread.
 void RunStarField();
+// Every star a new row from 8 to 199, below the rate text; the generator goes on.
+void NewMeasuredRows();
+// Text mode, and the meter removed.
 void EndStarField();

@@ -13,6 +13,7 @@ static bool Serve(ProbeBlock& r) {
     case 0x01: return ServePc(r);
     case 0x02: return ServeVga(r);
     case 0x03: return ServeConsole(r);
+    case 0x04: return ServeVesa2(r);
     default: return false;
   }
 }

@@ -10,6 +10,8 @@
 #include "testpc/machine.h"
 #include "testpc/symbols.h"
 #include "tests/probe/probe_ops.h"
+#include "tests/probe/probe_ops_text.h"
+#include "tests/probe/probe_ops_vesa2.h"
 
 class ProbeClient {
  public:

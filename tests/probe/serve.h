@@ -2,7 +2,9 @@
 #pragma once
 #include "tests/probe/probe_ops.h"
 #include "tests/probe/probe_ops_text.h"
+#include "tests/probe/probe_ops_vesa2.h"
 
 bool ServePc(ProbeBlock& r);
 bool ServeVga(ProbeBlock& r);
 bool ServeConsole(ProbeBlock& r);
+bool ServeVesa2(ProbeBlock& r);

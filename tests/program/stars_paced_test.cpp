@@ -3,89 +3,25 @@
 
 #include <algorithm>
 
-#include "testpc/vga.h"
-#include "tests/program/star_model.h"
+#include "tests/program/stars_fixture.h"
 
 namespace {
 
 using testpc::Machine;
 using testpc::Rgb6;
-using testpc::Scenario;
 using testpc::StopReason;
 using testpc::VideoStore;
 
-// 12:34:56.78, as DOS reports it: hours, minutes, seconds, hundredths.
-constexpr double kStartTime = 12 * 3600 + 34 * 60 + 56.78;
-constexpr uint32_t kDosTime = 12u << 24 | 34u << 16 | 56u << 8 | 78u;
-
-Scenario PacedScenario(double key_at) {
-  Scenario s;
-  s.start_time = kStartTime;
-  s.seconds = 5;
-  s.keys.push_back(testpc::named_key("space", key_at));
-  return s;
-}
-
-class StarsRun : public ::testing::Test {
- protected:
-  void Start(const Scenario& s) {
-    machine = std::make_unique<Machine>(s);
-    symbols = testpc::Symbols::load(STARS_ELF);
-    machine->load_com(STARS_COM);
-    machine->set_video_log(true);
-  }
-
-  void RunToExit() {
-    testpc::RunResult r = machine->run();
-    ASSERT_EQ(r.reason, StopReason::Exited) << testpc::to_string(r.reason) << " " << r.detail;
-  }
-
-  void ExpectCleanEnd() {
-    EXPECT_EQ(machine->exit_code(), 0);
-    ASSERT_EQ(machine->mode_sets().size(), 2u);
-    EXPECT_EQ(machine->mode_sets()[0].mode, 0x13);
-    EXPECT_EQ(machine->mode_sets()[1].mode, 0x03);
-    EXPECT_EQ(machine->vga().mode(), 0x03);
-    EXPECT_TRUE(machine->violations().empty())
-        << "stray access at " << std::hex << machine->violations()[0].address;
-    EXPECT_TRUE(machine->unknown_services().empty());
-  }
-
-  // The key that ended the run is still the next one in the BIOS buffer.
-  void ExpectKeyLeftInBuffer(uint16_t word) {
-    uint16_t head = machine->read16(0x41A), tail = machine->read16(0x41C);
-    ASSERT_NE(head, tail);
-    EXPECT_EQ(machine->read16(0x400 + head), word);
-  }
-
-  // The video stores, split into passes of 1000.
-  std::vector<std::vector<VideoStore>> Passes() {
-    const auto& all = machine->video_stores();
-    EXPECT_EQ(all.size() % 1000, 0u) << "a pass was cut short";
-    std::vector<std::vector<VideoStore>> passes;
-    for (size_t i = 0; i + 1000 <= all.size(); i += 1000) {
-      passes.emplace_back(all.begin() + i, all.begin() + i + 1000);
-    }
-    return passes;
-  }
-
-  uint64_t FrameOf(uint64_t instruction) const {
-    uint64_t f = 0;
-    while (machine->vga().retrace_start(f + 1) <= instruction) ++f;
-    return f;
-  }
-
-  std::unique_ptr<Machine> machine;
-  testpc::Symbols symbols;
-};
+// The paced run ends on the first key; the second ends the program.
+testpc::Scenario PacedScenario(double key_at) { return TwoKeys(key_at, key_at + 0.2); }
 
 TEST_F(StarsRun, PacedRunDrawsTheSeededStarsOnePassPerRetraceUntilAKey) {
   Start(PacedScenario(0.5));
-  RunToExit();
-  ExpectCleanEnd();
-  ExpectKeyLeftInBuffer(0x3920);
+  RunToMeterStart();
+  uint64_t pacedEnd = machine->instructions();
+  EXPECT_EQ(BufferedKeys(), std::vector<uint16_t>{0x3920}) << "the key was read";
 
-  std::vector<std::vector<VideoStore>> passes = Passes();
+  std::vector<std::vector<VideoStore>> passes = SplitPasses(PacedStores());
   ASSERT_GE(passes.size(), 20u);
   std::vector<ModelStar> model = SeededStars(kDosTime);
   for (const ModelStar& s : model) ASSERT_LT(s.y, 200);
@@ -114,7 +50,10 @@ TEST_F(StarsRun, PacedRunDrawsTheSeededStarsOnePassPerRetraceUntilAKey) {
   ASSERT_EQ(machine->keys_delivered().size(), 1u);
   uint64_t key = machine->keys_delivered()[0].instruction;
   EXPECT_LT(passes[passes.size() - 2].back().instruction, key);
-  EXPECT_LT(key, machine->mode_sets()[1].instruction);
+  EXPECT_LT(key, pacedEnd);
+
+  RunToExit();
+  ExpectCleanEnd();
 }
 
 TEST_F(StarsRun, SeedingSetsTheGreenRampAndWhiteAndShowsNoStar) {
@@ -136,10 +75,11 @@ TEST_F(StarsRun, SeedingSetsTheGreenRampAndWhiteAndShowsNoStar) {
 
 TEST_F(StarsRun, AKeyBeforeTheFirstFrameStillLetsOnePassRun) {
   Start(PacedScenario(0.0));
+  RunToMeterStart();
+  EXPECT_EQ(PacedStores().size(), 1000u);
+  EXPECT_EQ(BufferedKeys(), std::vector<uint16_t>{0x3920});
   RunToExit();
   ExpectCleanEnd();
-  EXPECT_EQ(machine->video_stores().size(), 1000u);
-  ExpectKeyLeftInBuffer(0x3920);
 }
 
 TEST_F(StarsRun, StarsAtTheRightEdgeReenterAtColumnZero) {
@@ -154,7 +94,7 @@ TEST_F(StarsRun, StarsAtTheRightEdgeReenterAtColumnZero) {
   WriteStar(*machine, symbols, 499, {317, 199, 42, 2});
   RunToExit();
   ExpectCleanEnd();
-  std::vector<std::vector<VideoStore>> passes = Passes();
+  std::vector<std::vector<VideoStore>> passes = SplitPasses(PacedStores());
   ASSERT_GE(passes.size(), 3u);
   struct Want { size_t pass, store; uint32_t offset; uint8_t value; };
   for (const Want& w : {Want{0, 0, 5 * 320 + 318, 0}, Want{0, 1, 5 * 320 + 0, 63},
