@@ -27,6 +27,22 @@ Image render_mode13(const Vga& vga) {
     return img;
 }
 
+Image render_unchained(const Vga& vga) {
+    Image img;
+    img.width = 320;
+    img.height = 200;
+    img.rgb.resize(320 * 200 * 3);
+    const auto& dac = vga.dac();
+    auto px = vga.unchained_pixels();
+    for (uint32_t o = 0; o < 64000; o++) {
+        const Rgb6& c = dac[px[o] & vga.pel_mask()];
+        img.rgb[o * 3] = dac_to_8bit(c.r);
+        img.rgb[o * 3 + 1] = dac_to_8bit(c.g);
+        img.rgb[o * 3 + 2] = dac_to_8bit(c.b);
+    }
+    return img;
+}
+
 Image render_text(const Machine& m) {
     // Attribute controller's power-on palette: colour -> DAC entry.
     static const uint8_t attr_pal[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
@@ -90,7 +106,8 @@ Image render_vbe(const Machine& m) {
 
 Image render_screen(const Machine& m) {
     if (m.vbe().vbe_mode_active()) return render_vbe(m);
-    return m.vga().mode() == 0x13 ? render_mode13(m.vga()) : render_text(m);
+    if (m.vga().mode() != 0x13) return render_text(m);
+    return m.vga().chain4() ? render_mode13(m.vga()) : render_unchained(m.vga());
 }
 
 bool write_png(const Image& img, const std::string& path) {

@@ -21,6 +21,8 @@ struct Image {
 
 uint8_t dac_to_8bit(uint8_t c6);   // c * 255 / 63
 Image render_mode13(const Vga& vga);
+// 320x200 from the four planes, pixel (x, y) at y * 80 + x / 4 of plane x & 3.
+Image render_unchained(const Vga& vga);
 // 80x25 cells with the 8x8 ROM font (640x200), colours through the
 // attribute palette and the DAC; attribute bit 7 is taken as blink, not shown.
 Image render_text(const Machine& m);

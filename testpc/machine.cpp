@@ -187,7 +187,10 @@ Machine::Machine(const Scenario& scenario) : scenario_(scenario) {
     attach_ports(0x20, 0x21, pic_.get());
     attach_ports(0x40, 0x43, pit_.get());
     attach_ports(0x61, 0x61, pit_.get());
+    attach_ports(0x3C4, 0x3C5, vga_.get());
     attach_ports(0x3C6, 0x3C9, vga_.get());
+    attach_ports(0x3CE, 0x3CF, vga_.get());
+    attach_ports(0x3D4, 0x3D5, vga_.get());
     attach_ports(0x3DA, 0x3DA, vga_.get());
 
     check(uc_open(UC_ARCH_X86, UC_MODE_16, &uc_), "uc_open");

@@ -1,5 +1,7 @@
 #include "testpc/vga.h"
 
+#include <algorithm>
+
 namespace testpc {
 
 std::array<Rgb6, 256> default_vga_palette() {
@@ -37,7 +39,7 @@ std::array<Rgb6, 256> default_text_palette() {
 }
 
 Vga::Vga(const Clock& clock) : clock_(clock), planes_(4, std::vector<uint8_t>(0x10000, 0)) {
-    dac_ = default_text_palette();
+    set_mode(3, true);
 }
 
 namespace {
@@ -75,14 +77,37 @@ uint64_t Vga::retrace_end(uint64_t frame) const {
     return first_at_line((unsigned __int128)frame * kLines + kRetraceFirstLine + kRetraceLines, clock_.cpu_hz());
 }
 
+namespace {
+// The standard register sets of the two modes.
+const uint8_t kSeq3[5] = {0x03, 0x00, 0x03, 0x00, 0x02};
+const uint8_t kSeq13[5] = {0x03, 0x01, 0x0F, 0x00, 0x0E};
+const uint8_t kGc3[9] = {0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x0E, 0x00, 0xFF};
+const uint8_t kGc13[9] = {0x00, 0x00, 0x00, 0x00, 0x00, 0x40, 0x05, 0x0F, 0xFF};
+const uint8_t kCrtc3[25] = {0x5F, 0x4F, 0x50, 0x82, 0x55, 0x81, 0xBF, 0x1F, 0x00, 0x4F, 0x0D, 0x0E, 0x00,
+                            0x00, 0x00, 0x00, 0x9C, 0x8E, 0x8F, 0x28, 0x1F, 0x96, 0xB9, 0xA3, 0xFF};
+const uint8_t kCrtc13[25] = {0x5F, 0x4F, 0x50, 0x82, 0x54, 0x80, 0xBF, 0x1F, 0x00, 0x41, 0x00, 0x00, 0x00,
+                             0x00, 0x00, 0x00, 0x9C, 0x0E, 0x8F, 0x28, 0x40, 0x96, 0xB9, 0xA3, 0xFF};
+}  // namespace
+
 void Vga::set_mode(uint8_t mode, bool clear) {
     mode_ = mode;
+    bool m13 = mode == 0x13;
+    std::copy(m13 ? kSeq13 : kSeq3, (m13 ? kSeq13 : kSeq3) + kSeqRegs, seq_);
+    std::copy(m13 ? kGc13 : kGc3, (m13 ? kGc13 : kGc3) + kGcRegs, gc_);
+    std::copy(m13 ? kCrtc13 : kCrtc3, (m13 ? kCrtc13 : kCrtc3) + kCrtcRegs, crtc_);
     if (clear)
         for (auto& p : planes_) std::fill(p.begin(), p.end(), 0);
     dac_ = mode == 0x13 ? default_vga_palette() : default_text_palette();
     pel_mask_ = 0xFF;
     write_index_ = read_index_ = 0;
     write_phase_ = read_phase_ = 0;
+}
+
+std::vector<uint8_t> Vga::unchained_pixels(uint16_t page) const {
+    std::vector<uint8_t> px(64000);
+    for (int y = 0; y < 200; y++)
+        for (int x = 0; x < 320; x++) px[y * 320 + x] = unchained_pixel(x, y, page);
+    return px;
 }
 
 std::vector<uint8_t> Vga::mode13_pixels() const {
@@ -105,6 +130,12 @@ uint8_t Vga::in8(uint16_t port) {
         }
         return v;
     }
+    case 0x3C4: return seq_index_;
+    case 0x3C5: return sequencer(seq_index_);
+    case 0x3CE: return gc_index_;
+    case 0x3CF: return graphics(gc_index_);
+    case 0x3D4: return crtc_index_;
+    case 0x3D5: return crtc(crtc_index_);
     case 0x3DA: return input_status(clock_.now());
     }
     return 0xFF;
@@ -112,6 +143,20 @@ uint8_t Vga::in8(uint16_t port) {
 
 void Vga::out8(uint16_t port, uint8_t v) {
     switch (port) {
+    case 0x3C4: seq_index_ = v; return;
+    case 0x3C5:
+        if (seq_index_ >= kSeqRegs) return;
+        seq_[seq_index_] = v;
+        if (seq_index_ == 2 && map_mask_log_on_) map_mask_log_.push_back({clock_.now(), v});
+        return;
+    case 0x3CE: gc_index_ = v; return;
+    case 0x3CF:
+        if (gc_index_ < kGcRegs) gc_[gc_index_] = v;
+        return;
+    case 0x3D4: crtc_index_ = v; return;
+    case 0x3D5:
+        if (crtc_index_ < kCrtcRegs) crtc_[crtc_index_] = v;
+        return;
     case 0x3C6: pel_mask_ = v; return;
     case 0x3C7:
         read_index_ = v;
@@ -135,8 +180,19 @@ void Vga::out8(uint16_t port, uint8_t v) {
     }
 }
 
-uint8_t Vga::read8(uint32_t offset) { return planes_[offset & 3][offset & 0xFFFC]; }
+uint8_t Vga::read8(uint32_t offset) {
+    if (chain4()) return planes_[offset & 3][offset & 0xFFFC];
+    return planes_[gc_[4] & 3][offset & 0xFFFF];
+}
 
-void Vga::write8(uint32_t offset, uint8_t value) { planes_[offset & 3][offset & 0xFFFC] = value; }
+void Vga::write8(uint32_t offset, uint8_t value) {
+    uint8_t mask = seq_[2] & 0x0F;
+    if (chain4()) {
+        if (mask & (1u << (offset & 3))) planes_[offset & 3][offset & 0xFFFC] = value;
+        return;
+    }
+    for (int p = 0; p < 4; p++)
+        if (mask & (1u << p)) planes_[p][offset & 0xFFFF] = value;
+}
 
 }  // namespace testpc

@@ -1,6 +1,14 @@
-// VGA: DAC, input status with a 70 Hz vertical retrace, and the chain-4
-// (mode 13h) view of the graphics window. Text memory at B8000h is plain RAM
-// in the machine; this device only knows which mode is set.
+// VGA: DAC, input status with a 70 Hz vertical retrace, the sequencer,
+// graphics controller and CRTC registers, and the graphics window over four
+// 64 KiB planes, chain-4 (mode 13h) or unchained. Text memory at B8000h is
+// plain RAM in the machine; this device only knows which mode is set.
+//
+// Memory follows sequencer register 4 bit 3 (chain 4): set, offset o is
+// plane o & 3 at plane address o & ~3, stored only if the Map Mask enables
+// that plane; clear, a store goes to address o of every plane the Map Mask
+// enables and a load comes from the plane of Read Map Select (graphics
+// controller register 4). Write modes, set/reset, the bit mask, latches and
+// CRTC write protection are not modelled.
 #pragma once
 
 #include <array>
@@ -20,6 +28,11 @@ struct Rgb6 {
 std::array<Rgb6, 256> default_vga_palette();   // mode 13h
 std::array<Rgb6, 256> default_text_palette();  // mode 3: the 64 EGA colours, rest black
 
+struct MapMaskWrite {
+    uint64_t instruction = 0;
+    uint8_t value = 0;
+};
+
 class Vga : public PortDevice, public VideoWindow {
 public:
     explicit Vga(const Clock& clock);
@@ -36,7 +49,7 @@ public:
     uint64_t retrace_start(uint64_t frame) const;  // first instruction of frame's retrace
     uint64_t retrace_end(uint64_t frame) const;    // first instruction after it
 
-    // BIOS side of a mode set.
+    // BIOS side of a mode set: registers, palette, memory (unless kept).
     void set_mode(uint8_t mode, bool clear);
     uint8_t mode() const { return mode_; }
 
@@ -50,6 +63,26 @@ public:
     uint8_t pixel13(uint32_t offset) const { return planes_[offset & 3][offset & 0xFFFC]; }
     std::vector<uint8_t> mode13_pixels() const;   // 64000 bytes, row after row
     uint8_t& plane(int p, uint16_t addr) { return planes_[p][addr]; }
+    uint8_t plane(int p, uint16_t addr) const { return planes_[p][addr]; }
+    // Unchained 320x200: pixel (x, y) in plane x & 3 at y * 80 + x / 4 + page.
+    uint8_t unchained_pixel(int x, int y, uint16_t page = 0) const {
+        return planes_[x & 3][uint16_t(y * 80 + x / 4 + page)];
+    }
+    std::vector<uint8_t> unchained_pixels(uint16_t page = 0) const;   // 64000 bytes
+
+    // Registers. Indexes past the last register read FFh and ignore writes.
+    uint8_t sequencer(uint8_t index) const { return index < kSeqRegs ? seq_[index] : 0xFF; }
+    uint8_t graphics(uint8_t index) const { return index < kGcRegs ? gc_[index] : 0xFF; }
+    uint8_t crtc(uint8_t index) const { return index < kCrtcRegs ? crtc_[index] : 0xFF; }
+    uint8_t map_mask() const { return seq_[2]; }
+    uint8_t memory_mode() const { return seq_[4]; }
+    bool chain4() const { return seq_[4] & 0x08; }
+    uint16_t cursor_cell() const { return uint16_t(crtc_[0x0E] << 8 | crtc_[0x0F]); }
+
+    // Map Mask writes (sequencer index 2 data), when switched on.
+    void set_map_mask_log(bool on) { map_mask_log_on_ = on; }
+    const std::vector<MapMaskWrite>& map_mask_writes() const { return map_mask_log_; }
+    void clear_map_mask_log() { map_mask_log_.clear(); }
 
     // PortDevice
     uint8_t in8(uint16_t port) override;
@@ -58,8 +91,16 @@ public:
     uint8_t read8(uint32_t offset) override;
     void write8(uint32_t offset, uint8_t value) override;
 
+    static constexpr uint8_t kSeqRegs = 5, kGcRegs = 9, kCrtcRegs = 25;
+
 private:
     const Clock& clock_;
+    uint8_t seq_index_ = 0, gc_index_ = 0, crtc_index_ = 0;
+    uint8_t seq_[kSeqRegs] = {};
+    uint8_t gc_[kGcRegs] = {};
+    uint8_t crtc_[kCrtcRegs] = {};
+    bool map_mask_log_on_ = false;
+    std::vector<MapMaskWrite> map_mask_log_;
     uint8_t mode_ = 3;
     std::array<Rgb6, 256> dac_{};
     uint8_t pel_mask_ = 0xFF;
