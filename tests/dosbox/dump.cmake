@@ -1,7 +1,7 @@
 # Screen dumps of DOSBox runs: the DUMP.COM wrapper, the host decoder
 # dumpfile.py, add_dosbox_dump_test() and their own tests. Included from this
 # folder's CMakeLists.txt, after add_dosbox_asm_com() and add_dosbox_test().
-find_package(Python3 COMPONENTS Interpreter)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 set(DOSBOX_DUMP_COM ${CMAKE_CURRENT_BINARY_DIR}/dump/DUMP.COM
   CACHE INTERNAL "the screen-dumping wrapper for DOSBox runs")
