@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "testpc/machine.h"
+#include "testpc/vbe.h"
 
 using namespace testpc;
 
@@ -63,6 +64,9 @@ void report(const Machine& m, const RunResult& r, double host_s) {
         if (++shown > 20) break;
         std::printf("unknown port: %s %04Xh value %Xh\n", p.write ? "out" : "in", p.port, p.value);
     }
+    const VbeFirmware& vbe = m.vbe();
+    std::printf("VBE: %zu calls, %zu window moves, display mode %04Xh at the end\n", vbe.calls().size(),
+                vbe.window_moves().size(), vbe.current_mode());
     std::printf("violations:%s\n", m.violations().empty() ? " none" : "");
     for (const auto& v : m.violations())
         std::printf("  %s of %u byte(s) at %05Xh%s from %04X:%04X, instruction %llu\n", v.write ? "write" : "read",

@@ -106,6 +106,10 @@ struct Machine::Impl {
             uc_emu_stop(uc);
             return;
         }
+        if (!m->watches_.empty()) {
+            auto w = m->watches_.find(uint32_t(address));
+            if (w != m->watches_.end()) w->second.push_back(m->icount_);
+        }
         m->icount_++;
         m->last_pc_ = address;
     }
@@ -509,6 +513,12 @@ void Machine::page0_write(uint64_t off, unsigned size, uint64_t v) {
     for (unsigned i = 0; i < size && off + i < 0x1000; i++) page0_[off + i] = uint8_t(v >> (8 * i));
 }
 
+const std::vector<uint64_t>& Machine::executions(uint32_t linear) const {
+    static const std::vector<uint64_t> none;
+    auto w = watches_.find(linear);
+    return w == watches_.end() ? none : w->second;
+}
+
 uint64_t Machine::window_read(uint64_t off, unsigned size) {
     uint64_t v = 0;
     for (unsigned i = 0; i < size; i++) v |= uint64_t(window_->read8(uint32_t(off + i) & 0xFFFF)) << (8 * i);
@@ -516,7 +526,8 @@ uint64_t Machine::window_read(uint64_t off, unsigned size) {
 }
 
 void Machine::window_write(uint64_t off, unsigned size, uint64_t v) {
-    if (video_log_on_) video_log_.push_back({icount_, uint32_t(off), uint32_t(v), size});
+    if (video_log_on_ && off >= video_log_begin_ && off < video_log_end_)
+        video_log_.push_back({icount_, uint32_t(off), uint32_t(v), size});
     for (unsigned i = 0; i < size; i++) window_->write8(uint32_t(off + i) & 0xFFFF, uint8_t(v >> (8 * i)));
 }
 

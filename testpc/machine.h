@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "testpc/devices.h"
@@ -170,8 +171,13 @@ public:
     uint64_t tick_time(uint64_t k) const;   // instruction count of tick k (k >= 1)
 
     void set_video_log(bool on) { video_log_on_ = on; }
+    // Log only stores whose offset from A0000h lies in [begin, end).
+    void set_video_log_range(uint32_t begin, uint32_t end) { video_log_begin_ = begin; video_log_end_ = end; }
     const std::vector<VideoStore>& video_stores() const { return video_log_; }
     void clear_video_log() { video_log_.clear(); }
+    // Instruction counts at which the instruction at a linear address began.
+    void watch_execution(uint32_t linear) { watches_[linear]; }
+    const std::vector<uint64_t>& executions(uint32_t linear) const;
     void set_port_log(bool on) { port_log_on_ = on; }
     const std::vector<PortAccess>& port_log() const { return port_log_; }
     void clear_port_log() { port_log_.clear(); }
@@ -298,6 +304,8 @@ private:
     std::vector<ServiceCall> unknown_;
     std::string dos_output_;
     bool video_log_on_ = false;
+    uint32_t video_log_begin_ = 0, video_log_end_ = UINT32_MAX;
+    std::unordered_map<uint32_t, std::vector<uint64_t>> watches_;
     std::vector<VideoStore> video_log_;
     bool port_log_on_ = false;
     std::vector<PortAccess> port_log_;
