@@ -175,10 +175,18 @@ void VbeFirmware::set_mode_list(const std::vector<uint16_t>& words, ModeListPlac
             m_.firmware_bytes(uint32_t(old.seg) * 16 + uint16_t(old.off + i), zero.data(), 1);
         list_bytes_mapped_ = 0;
     }
+    VbeConfig old = config_;
     config_.mode_list = words;
     config_.mode_list_place = place;
     config_.mode_list_at = at;
-    place_mode_list();
+    try {
+        place_mode_list();
+    } catch (...) {
+        // A list that cannot go there leaves the one before in place.
+        config_ = old;
+        place_mode_list();
+        throw;
+    }
 }
 
 void VbeFirmware::place_mode_list() {

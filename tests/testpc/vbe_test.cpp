@@ -336,6 +336,8 @@ TEST(VbeModeList, WrittenExactlyAsGivenInEachPlace) {
     EXPECT_THROW(m.vbe().set_mode_list_at({0x1000, 0x0000}, list), std::invalid_argument) << "the program segment";
     EXPECT_THROW(m.vbe().set_mode_list_at({0xA000, 0x0000}, list), std::invalid_argument) << "video memory";
     EXPECT_THROW(m.vbe().set_mode_list(std::vector<uint16_t>(112), ModeListPlace::InfoBlock), std::invalid_argument);
+    EXPECT_EQ(m.vbe().config().mode_list, default_vbe_mode_list()) << "a refused list changes nothing";
+    EXPECT_EQ(m.read16(kRomModeList.linear()), 0x0100);
 }
 
 TEST(VbeFirmware, InfoBlockOutsideTheProgramIsAViolation) {
