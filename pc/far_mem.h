@@ -1,5 +1,6 @@
-// Far memory through FS. GCC assumes DS == ES == SS and never uses FS, so FS is
-// free for reaching other segments; nothing else here changes a segment register.
+// Far memory through FS and GS. GCC assumes DS == ES == SS and never uses FS or
+// GS, so they are free for reaching other segments: FS for video memory, GS for
+// a far table read at the same time (the ROM font).
 #pragma once
 #include <stdint.h>
 
@@ -37,6 +38,16 @@ static inline void wrfs16(uint16_t off, uint16_t v) {
 
 static inline void wrfs32(uint16_t off, uint32_t v) {
   asm volatile("movl %0, %%fs:(%1)" : : "ri"(v), "r"(static_cast<uint32_t>(off)) : "memory");
+}
+
+static inline void set_gs(uint16_t seg) {
+  asm volatile("movw %0, %%gs" : : "rm"(seg) : "memory");
+}
+
+static inline uint8_t rdgs8(uint16_t off) {
+  uint8_t v;
+  asm volatile("movb %%gs:(%1), %0" : "=q"(v) : "r"(static_cast<uint32_t>(off)) : "memory");
+  return v;
 }
 
 static inline uint16_t get_cs() {

@@ -1,5 +1,5 @@
 #include "vesa2/banked_text.h"
-#include "pc/far_gs.h"
+#include "pc/far_mem.h"
 #include "pc/rom_font.h"
 #include "vesa2/bank_math.h"
 #include "vesa2/mode_windows.h"

@@ -1,5 +1,4 @@
 #include "vga/draw_text13.h"
-#include "pc/far_gs.h"
 #include "pc/far_mem.h"
 #include "pc/mode13.h"
 #include "pc/rom_font.h"

@@ -1,5 +1,4 @@
 #include "vga/unchained_text.h"
-#include "pc/far_gs.h"
 #include "pc/far_mem.h"
 #include "pc/io.h"
 #include "pc/rom_font.h"
