@@ -38,7 +38,8 @@ static const uint8_t UnchainedMemoryMode = 0x06;
 
 static const ShortText Placeholder = MakeText("?????????? fps");
 
-static void Report() {
+// Kept out of line: inlined, its frame would be set up on every ordinary tick.
+__attribute__((noinline)) static void Report() {
   // TickCount is TicksPerReport here, never 0.
   LastRate = MulWide(static_cast<uint32_t>(FrameCount), TimerClockHz);
   ShortText number =

@@ -32,6 +32,12 @@ static inline void wrfs8(uint16_t off, uint8_t v) {
   asm volatile("movb %0, %%fs:(%1)" : : "qi"(v), "r"(static_cast<uint32_t>(off)) : "memory");
 }
 
+// A store at base + index in 16-bit addressing (BX plus DI): the sum
+// wraps in the segment and needs no zero-extended 32-bit register.
+static inline void wrfs8_at(uint16_t base, uint16_t index, uint8_t v) {
+  asm volatile("movb %0, %%fs:(%w1,%w2)" : : "qi"(v), "b"(base), "D"(index) : "memory");
+}
+
 static inline void wrfs16(uint16_t off, uint16_t v) {
   asm volatile("movw %0, %%fs:(%1)" : : "ri"(v), "r"(static_cast<uint32_t>(off)) : "memory");
 }

@@ -28,16 +28,23 @@ void SeedStarField() {
   Measuring = false;
 }
 
-// Erase, move, wrap and draw every star in index order, straight in video memory.
+// Erase, move, wrap and draw every star in index order, straight in video
+// memory. The empty asm statements hide the shifts from GCC, which would fold
+// y * 64 + y * 256 back into a multiplication.
 static void StarPass() {
   set_fs(VideoSegment);
   for (Star* s = StarTable; s != StarTable + StarCount; ++s) {
-    uint16_t row = static_cast<uint16_t>((s->y << 6) + (s->y << 8));
-    wrfs8(static_cast<uint16_t>(row + s->x), 0);
-    uint16_t x = static_cast<uint16_t>(s->x + s->speed);
+    uint16_t y64 = static_cast<uint16_t>(s->y << 6);
+    asm("" : "+r"(y64));
+    uint16_t y256 = static_cast<uint16_t>(y64 << 2);
+    asm("" : "+r"(y256));
+    uint16_t row = static_cast<uint16_t>(y64 + y256);
+    uint16_t x = s->x;
+    wrfs8_at(row, x, 0);
+    x = static_cast<uint16_t>(x + s->speed);
     if (x > ScreenWidth - 1) x = 0;
     s->x = x;
-    wrfs8(static_cast<uint16_t>(row + x), s->colour);
+    wrfs8_at(row, x, s->colour);
   }
 }
 
