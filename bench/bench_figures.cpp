@@ -1,0 +1,383 @@
+// bench-figures: instruction counts of STARS.COM's frame loop, tick handler
+// and meter redraw in the test PC, beside the hand-written REFLOOP.COM doing
+// the same per-frame work, as one table. Rates read off DOSBox's screen by
+// bench/run-bench.sh come in as options.
+//
+//   bench-figures --stars STARS.COM --ref REFLOOP.COM [--check]
+//                 [--dosbox-stars "TEXT" ...] [--dosbox-ref FRAMES ...]
+//
+// The ELF beside each .COM names the addresses watched. --check: exit 1 when
+// a goal is missed.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <numeric>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "framemeter/rate_text.h"
+#include "testpc/machine.h"
+#include "testpc/symbols.h"
+
+using testpc::Machine;
+using testpc::RunResult;
+using testpc::StopReason;
+using testpc::Symbols;
+
+namespace {
+
+constexpr uint64_t kCpuHz = 20000000;
+constexpr int kTicksPerReport = 56;
+constexpr double kFrameGoal = 1.10;
+constexpr uint64_t kTickGoal = 60;     // instructions, stub included, below
+constexpr uint64_t kSizeGoal = 16384;  // bytes, below
+
+[[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what); }
+
+std::string ElfOf(const std::string& com) {
+  std::string elf = com;
+  size_t dot = elf.rfind('.');
+  if (dot == std::string::npos) Fail("no extension: " + com);
+  return elf.substr(0, dot) + ".elf";
+}
+
+size_t FileSize(const std::string& path) {
+  std::ifstream f(path, std::ios::binary | std::ios::ate);
+  if (!f) Fail("cannot open " + path);
+  return static_cast<size_t>(f.tellg());
+}
+
+testpc::Scenario Session(double first_key, double second_key) {
+  testpc::Scenario s;
+  s.cpu_hz = kCpuHz;
+  s.start_time = 12 * 3600 + 34 * 60 + 56.78;
+  s.seconds = second_key + 2;
+  s.keys.push_back(testpc::named_key("space", first_key));
+  s.keys.push_back(testpc::named_key("enter", second_key));
+  return s;
+}
+
+std::vector<uint8_t> Image(const Machine& m) { return m.read_bytes(m.program(0x100), m.image_size()); }
+
+// Linear addresses of "incl <addr>" (66 FF 06 lo hi) in the image.
+std::vector<uint32_t> IncrementsOf(const Machine& m, uint16_t addr) {
+  std::vector<uint8_t> img = Image(m);
+  std::vector<uint32_t> at;
+  for (size_t i = 0; i + 5 <= img.size(); ++i) {
+    if (img[i] == 0x66 && img[i + 1] == 0xFF && img[i + 2] == 0x06 && img[i + 3] == (addr & 0xFF) &&
+        img[i + 4] == (addr >> 8)) {
+      at.push_back(m.program(static_cast<uint16_t>(0x100 + i)));
+    }
+  }
+  return at;
+}
+
+// Offset of the first byte sequence `want` in [from, from + size) of the segment.
+uint16_t Find(const Machine& m, uint16_t from, uint32_t size, const std::vector<uint8_t>& want, const char* what) {
+  std::vector<uint8_t> code = m.read_bytes(m.program(from), size);
+  auto it = std::search(code.begin(), code.end(), want.begin(), want.end());
+  if (it == code.end()) Fail(std::string("not found: ") + what);
+  return static_cast<uint16_t>(from + (it - code.begin()));
+}
+
+// Offsets of "calll target" (66 E8 rel32) in [from, from + size).
+std::vector<uint16_t> CallsTo(const Machine& m, uint16_t from, uint32_t size, uint16_t target) {
+  std::vector<uint8_t> code = m.read_bytes(m.program(from), size);
+  std::vector<uint16_t> at;
+  for (size_t i = 0; i + 6 <= code.size(); ++i) {
+    if (code[i] != 0x66 || code[i + 1] != 0xE8) continue;
+    int32_t rel = static_cast<int32_t>(code[i + 2] | code[i + 3] << 8 | code[i + 4] << 16 |
+                                       static_cast<uint32_t>(code[i + 5]) << 24);
+    if (static_cast<uint16_t>(from + i + 6 + rel) == target) at.push_back(static_cast<uint16_t>(from + i));
+  }
+  return at;
+}
+
+size_t CountIn(const std::vector<uint64_t>& v, uint64_t from, uint64_t to) {
+  return std::lower_bound(v.begin(), v.end(), to) - std::lower_bound(v.begin(), v.end(), from);
+}
+
+struct Spread {
+  size_t n = 0;
+  double mean = 0;
+  uint64_t min = 0, max = 0;
+  void add_all(const std::vector<uint64_t>& v) {
+    if (v.empty()) return;
+    n = v.size();
+    mean = std::accumulate(v.begin(), v.end(), 0.0) / double(n);
+    min = *std::min_element(v.begin(), v.end());
+    max = *std::max_element(v.begin(), v.end());
+  }
+};
+
+struct Figures {
+  Spread frame;          // instructions from one loop increment to the next
+  double per_star = 0;   // instructions from one star's erase to the next star's
+  size_t star_frames = 0;
+  Spread ordinary_tick, click_tick, report_tick, redraw;
+  size_t size = 0;
+};
+
+// Frames [e[k], e[k+1]) with no tick entry and no redraw call in them.
+std::vector<std::pair<uint64_t, uint64_t>> PlainFrames(const std::vector<uint64_t>& increments,
+                                                       const std::vector<uint64_t>& ticks,
+                                                       const std::vector<uint64_t>& redraws) {
+  std::vector<std::pair<uint64_t, uint64_t>> out;
+  for (size_t k = 0; k + 1 < increments.size(); ++k) {
+    uint64_t a = increments[k], b = increments[k + 1];
+    if (CountIn(ticks, a, b) == 0 && CountIn(redraws, a, b) == 0) out.push_back({a, b});
+  }
+  return out;
+}
+
+// Mean gap between consecutive erase stores over the plain frames in the log.
+double PerStar(const Machine& m, const std::vector<std::pair<uint64_t, uint64_t>>& frames, size_t& used) {
+  const auto& log = m.video_stores();
+  std::vector<uint64_t> at;
+  for (const auto& v : log) at.push_back(v.instruction);
+  double sum = 0;
+  used = 0;
+  for (const auto& f : frames) {
+    size_t i = std::lower_bound(at.begin(), at.end(), f.first) - at.begin();
+    size_t j = std::lower_bound(at.begin(), at.end(), f.second) - at.begin();
+    if (j - i != 1000) continue;  // outside the logged window or cut by its edge
+    sum += double(log[i + 998].instruction - log[i].instruction) / 499.0;
+    ++used;
+  }
+  if (used == 0) Fail("no whole pass in the video log");
+  return sum / double(used);
+}
+
+void Expect(const RunResult& r, StopReason want, const char* what) {
+  if (r.reason != want) Fail(std::string(what) + ": stopped " + testpc::to_string(r.reason) + " " + r.detail);
+}
+
+void Clean(const Machine& m, const char* what) {
+  if (!m.violations().empty()) Fail(std::string(what) + ": stray memory access");
+  if (!m.unknown_services().empty()) Fail(std::string(what) + ": unknown service call");
+}
+
+Figures MeasureStars(const std::string& com) {
+  Figures f;
+  f.size = FileSize(com);
+  Symbols sym = Symbols::load(ElfOf(com));
+  Machine m(Session(0.3, 7.0));
+  m.load_com(com);
+
+  uint16_t meter_frame = sym.offset("_Z10MeterFramev");
+  uint16_t loop = sym.offset("_Z12RunStarFieldv");
+  uint32_t meter_size = sym.size("_Z10MeterFramev");
+  uint32_t loop_increment = 0;
+  for (uint32_t at : IncrementsOf(m, sym.offset("FrameCount"))) {
+    uint32_t off = at - m.program(0);
+    if (off < meter_frame || off >= meter_frame + meter_size) loop_increment = at;
+  }
+  if (!loop_increment) Fail("the frame loop's incl FrameCount is not in the image");
+  std::vector<uint16_t> calls = CallsTo(m, loop, sym.size("_Z12RunStarFieldv"), meter_frame);
+  if (calls.size() != 2) Fail("RunStarField does not call MeterFrame twice");
+  uint32_t redraw_call = m.program(calls[1]), redraw_back = redraw_call + 6;
+
+  // The stub: entry, its far call to the chained handler (FF 1E disp16), the
+  // instruction after it, and its iretw.
+  uint16_t entry = sym.offset("MeterTickEntry");
+  uint16_t saved = sym.offset("SavedTickVector");
+  uint16_t chain = Find(m, entry, 256, {0xFF, 0x1E, uint8_t(saved & 0xFF), uint8_t(saved >> 8)}, "lcallw in the stub");
+  uint16_t iret = Find(m, chain, 64, {0xCF}, "iretw in the stub");
+  for (uint32_t a : {loop_increment, redraw_call, redraw_back, m.program(entry), m.program(chain),
+                     m.program(chain + 4), m.program(iret)}) {
+    m.watch_execution(a);
+  }
+
+  Expect(m.run_until([](Machine& mm) { return mm.vector(0x1C) != mm.default_vector(0x1C); }, 100), StopReason::Condition,
+         "to the meter's start");
+  uint64_t hooked = m.instructions();
+  Expect(m.run_for(0.5), StopReason::Limit, "measured run");
+  m.set_video_log(true);
+  Expect(m.run_for(0.05), StopReason::Limit, "logged frames");
+  m.set_video_log(false);
+  Expect(m.run(), StopReason::Exited, "to the end");
+  Clean(m, "STARS.COM");
+
+  const auto& incs = m.executions(loop_increment);
+  const auto& entries = m.executions(m.program(entry));
+  const auto& redraws = m.executions(redraw_call);
+  auto plain = PlainFrames(incs, entries, redraws);
+  std::vector<uint64_t> lengths;
+  for (const auto& p : plain) {
+    if (p.first >= hooked) lengths.push_back(p.second - p.first);
+  }
+  f.frame.add_all(lengths);
+  f.per_star = PerStar(m, plain, f.star_frames);
+
+  // Ticks by their place after the hook: every 56th reports, the four after it run the click.
+  const auto& chains = m.executions(m.program(chain));
+  const auto& backs = m.executions(m.program(chain + 4));
+  const auto& irets = m.executions(m.program(iret));
+  std::vector<uint64_t> ordinary, click, report;
+  for (size_t j = 0; j < entries.size(); ++j) {
+    uint64_t e = entries[j];
+    auto c = std::lower_bound(chains.begin(), chains.end(), e);
+    auto b = std::lower_bound(backs.begin(), backs.end(), e);
+    auto i = std::lower_bound(irets.begin(), irets.end(), e);
+    if (c == chains.end() || b == backs.end() || i == irets.end()) continue;  // the run ended in it
+    uint64_t cost = (*c - e + 1) + (*i - *b + 1);
+    size_t since = (j + 1) % kTicksPerReport;
+    if (since == 0) {
+      report.push_back(cost);
+    } else if (j >= kTicksPerReport && since <= 4) {
+      click.push_back(cost);
+    } else {
+      ordinary.push_back(cost);
+    }
+  }
+  f.ordinary_tick.add_all(ordinary);
+  f.click_tick.add_all(click);
+  f.report_tick.add_all(report);
+
+  const auto& backs_from_redraw = m.executions(redraw_back);
+  std::vector<uint64_t> redraw_costs;
+  for (uint64_t c : redraws) {
+    auto b = std::upper_bound(backs_from_redraw.begin(), backs_from_redraw.end(), c);
+    if (b == backs_from_redraw.end() || CountIn(entries, c, *b) != 0) continue;
+    redraw_costs.push_back(*b - c);
+  }
+  f.redraw.add_all(redraw_costs);
+  return f;
+}
+
+Figures MeasureRef(const std::string& com) {
+  Figures f;
+  f.size = FileSize(com);
+  Symbols sym = Symbols::load(ElfOf(com));
+  Machine m(Session(30, 31));
+  m.load_com(com);
+  uint32_t inc = m.program(sym.offset("RefFrame"));
+  uint32_t tick = m.program(sym.offset("RefTick"));
+  m.watch_execution(inc);
+  m.watch_execution(tick);
+  Expect(m.run_for(0.2), StopReason::Limit, "reference");
+  m.set_video_log(true);
+  Expect(m.run_for(0.05), StopReason::Limit, "reference, logged frames");
+  m.set_video_log(false);
+  Expect(m.run_for(0.5), StopReason::Limit, "reference");
+  Clean(m, "REFLOOP.COM");
+  auto plain = PlainFrames(m.executions(inc), m.executions(tick), {});
+  std::vector<uint64_t> lengths;
+  for (const auto& p : plain) lengths.push_back(p.second - p.first);
+  f.frame.add_all(lengths);
+  f.per_star = PerStar(m, plain, f.star_frames);
+  return f;
+}
+
+std::string Num(double v, int decimals) {
+  char b[64];
+  std::snprintf(b, sizeof b, "%.*f", decimals, v);
+  return b;
+}
+
+std::string Count(const Spread& s) {
+  if (s.n == 0) return "-";
+  if (s.min == s.max) return std::to_string(s.min);
+  return Num(s.mean, 2) + " (" + std::to_string(s.min) + ".." + std::to_string(s.max) + ")";
+}
+
+std::string RefRate(const std::string& frames) {
+  uint64_t n = std::strtoull(frames.c_str(), nullptr, 10);
+  ShortText t = RateNumberText(n * TimerClockHz, 55 * TickDivisor);
+  std::string s(t.chars, t.length);
+  return s.substr(s.find_first_not_of(' ')) + " fps";
+}
+
+std::string Trimmed(const std::string& s) {
+  size_t a = s.find_first_not_of(' ');
+  return a == std::string::npos ? "" : s.substr(a);
+}
+
+void Row(const std::string& figure, const std::string& ours, const std::string& ref, const std::string& ratio,
+         const std::string& goal) {
+  std::printf("| %-44s | %-22s | %-20s | %-8s | %-24s |\n", figure.c_str(), ours.c_str(), ref.c_str(), ratio.c_str(),
+              goal.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string stars, ref;
+  std::vector<std::string> dosbox_stars, dosbox_ref;
+  bool check = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto next = [&]() -> std::string {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "bench-figures: %s needs a value\n", a.c_str());
+        std::exit(2);
+      }
+      return argv[++i];
+    };
+    if (a == "--stars") stars = next();
+    else if (a == "--ref") ref = next();
+    else if (a == "--dosbox-stars") dosbox_stars.push_back(next());
+    else if (a == "--dosbox-ref") dosbox_ref.push_back(next());
+    else if (a == "--check") check = true;
+    else {
+      std::fprintf(stderr,
+                   "usage: bench-figures --stars STARS.COM --ref REFLOOP.COM [--check]\n"
+                   "                     [--dosbox-stars TEXT ...] [--dosbox-ref FRAMES ...]\n");
+      return 2;
+    }
+  }
+  if (stars.empty() || ref.empty()) {
+    std::fprintf(stderr, "bench-figures: --stars and --ref are required\n");
+    return 2;
+  }
+  Figures ours, theirs;
+  try {
+    ours = MeasureStars(stars);
+    theirs = MeasureRef(ref);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "bench-figures: %s\n", e.what());
+    return 3;
+  }
+
+  double frame_ratio = ours.frame.mean / theirs.frame.mean;
+  double star_ratio = ours.per_star / theirs.per_star;
+  double size_ratio = double(ours.size) / double(theirs.size);
+  bool frame_ok = frame_ratio <= kFrameGoal;
+  bool tick_ok = ours.ordinary_tick.n > 0 && ours.ordinary_tick.max < kTickGoal;
+  bool size_ok = ours.size < kSizeGoal;
+
+  std::printf("Test PC at %llu instructions a second; STARS.COM keys at 0.3 s and 7.0 s.\n",
+              (unsigned long long)kCpuHz);
+  std::printf("Frames: measured-run frames with no tick and no meter redraw in them (%zu ours, %zu reference).\n\n",
+              ours.frame.n, theirs.frame.n);
+  Row("figure", "STARS.COM", "REFLOOP.COM", "ours/ref", "goal");
+  std::printf("|%s|%s|%s|%s|%s|\n", std::string(46, '-').c_str(), std::string(24, '-').c_str(),
+              std::string(22, '-').c_str(), std::string(10, '-').c_str(), std::string(26, '-').c_str());
+  Row("instructions per measured frame", Count(ours.frame), Count(theirs.frame), Num(frame_ratio, 4),
+      "<= 1.10x ref: " + std::string(frame_ok ? "met" : "MISSED"));
+  Row("instructions per star", Num(ours.per_star, 2), Num(theirs.per_star, 2), Num(star_ratio, 4), "");
+  Row("MeterTick ordinary tick, with stub", Count(ours.ordinary_tick), "-",
+      Num(double(ours.ordinary_tick.max) / double(kTickGoal), 2) + "x60",
+      "< 60: " + std::string(tick_ok ? "met" : "MISSED"));
+  Row("MeterTick tick during a click, with stub", Count(ours.click_tick), "-", "", "");
+  Row("MeterTick report tick, with stub", Count(ours.report_tick), "-", "", "");
+  Row("MeterFrame redraw (call to return)", Count(ours.redraw), "-", "", "");
+  Row("size in bytes", std::to_string(ours.size), std::to_string(theirs.size), Num(size_ratio, 2),
+      "< 16384: " + std::string(size_ok ? "met" : "MISSED") + " (" + Num(double(ours.size) / kSizeGoal, 2) + "x)");
+  size_t runs = std::max(dosbox_stars.size(), dosbox_ref.size());
+  for (size_t k = 0; k < runs; ++k) {
+    std::string o = k < dosbox_stars.size() ? Trimmed(dosbox_stars[k]) : "-";
+    std::string r = k < dosbox_ref.size() ? RefRate(dosbox_ref[k]) : "-";
+    std::string ratio;
+    if (k < dosbox_stars.size() && k < dosbox_ref.size()) {
+      double ov = std::strtod(o.c_str(), nullptr), rv = std::strtod(r.c_str(), nullptr);
+      if (rv > 0) ratio = Num(ov / rv, 4);
+    }
+    Row("DOSBox svga_s3, cycles=fixed 20000, run " + std::to_string(k + 1), o, r, ratio, "report 2, from the screen");
+  }
+  if (runs == 0) Row("DOSBox rate", "not run", "not run", "", "");
+  if (check && !(frame_ok && tick_ok && size_ok)) return 1;
+  return 0;
+}
