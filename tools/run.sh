@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
 # Set-up, build, then the benchmark: in DOSBox on a display, otherwise a
-# scripted session in the test PC that prints what it saw and saves screenshots.
+# scripted session in the test PC that prints each rate text as it appears
+# on the screen and saves screenshots.
+#   tools/run.sh [CYCLES]    CYCLES as for tools/run-dosbox.sh (default fixed 20000)
+# STARS_HEADLESS=1 picks the test PC session even on a display; STARS_BUILD
+# picks the build directory (default: build/).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+build=${STARS_BUILD:-$top/build}
 "$top/tools/setup.sh"
-"$top/tools/build.sh" >/dev/null
-com="$top/build/starfield/STARS.COM"
+cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j "$(nproc)" --target STARS stars-session >/dev/null
+com="$build/starfield/STARS.COM"
 if [ -n "${DISPLAY:-}" ] && [ -z "${STARS_HEADLESS:-}" ]; then
   exec "$top/tools/run-dosbox.sh" "$com" "$@"
 fi
 out="$top/out"
 mkdir -p "$out"
-echo "No display: running the scripted session in the test PC (keys at 2.0 s and 4.0 s)."
-"$top/build/testpc/testpc" run "$com" --scenario "$top/tools/headless-session.json" \
-  --screenshot-at "1.5:$out/paced.png" --screenshot "$out/final.png"
-echo "Screenshots: $out/paced.png (paced run), $out/final.png (after exit)"
+echo "No display: the scripted session in the test PC (tools/headless-session.json)."
+exec "$build/bench/stars-session" "$com" "$top/tools/headless-session.json" "$out"
