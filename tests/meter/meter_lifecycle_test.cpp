@@ -1,0 +1,144 @@
+// Installing, reinstalling and removing the meter, and when MeterFrame draws.
+#include "testpc/pit.h"
+#include "testpc/readback.h"
+#include "tests/meter/meter_probe_fixture.h"
+
+namespace meter_test {
+namespace {
+
+constexpr size_t kStoresPerDraw = 14 * 64;  // opaque cells, one store a pixel
+constexpr uint8_t kDosSetVector = 0x25;
+
+class MeterLifecycle : public MeterProbe {
+ protected:
+  void StartIn13(const testpc::Scenario& s = testpc::Scenario()) {
+    Start(s);
+    probe->Call(OpEnterMode13);
+    SetPalette(kBrightest, kDarkest);
+  }
+
+  // Video stores made by `frames` calls of MeterFrame.
+  size_t StoresOfFrames(int frames) {
+    machine->clear_video_log();
+    machine->set_video_log(true);
+    for (int i = 0; i < frames; ++i) probe->Call(OpMeterFrame);
+    machine->set_video_log(false);
+    return machine->video_stores().size();
+  }
+};
+
+TEST_F(MeterLifecycle, NotInstalledFrameOnlyCountsAndStopDoesNothing) {
+  StartIn13();
+  machine->set_video_log(true);
+  probe->Call(OpMeterFrame);
+  EXPECT_TRUE(machine->video_stores().empty());
+  EXPECT_EQ(S32("FrameCount"), 1);
+
+  LogPorts();
+  dos_calls.clear();
+  probe->Call(OpMeterStop);
+  EXPECT_TRUE(dos_calls.empty());
+  EXPECT_TRUE(machine->port_log().empty());
+  EXPECT_EQ(machine->vector(0x1C), machine->default_vector(0x1C));
+  EXPECT_TRUE(machine->tone_events().empty());
+}
+
+TEST_F(MeterLifecycle, FrameDrawsOnlyWhenStaleUnlessAlways) {
+  struct Case {
+    bool always;
+    size_t draws;
+  };
+  for (const Case& c : {Case{false, 1}, Case{true, 3}}) {
+    SCOPED_TRACE(c.always ? "always" : "when stale");
+    StartIn13();
+    MeterStart(8, 24, c.always);
+    EXPECT_EQ(StoresOfFrames(3), c.draws * kStoresPerDraw);
+    EXPECT_EQ(S32("FrameCount"), 3);
+    EXPECT_EQ(U8("MeterStale"), 0);
+    EXPECT_EQ(testpc::read_glyph_text(*machine, 8, 24, 14, kBrightest, kDarkest), kPlaceholder);
+  }
+}
+
+TEST_F(MeterLifecycle, SecondStartResetsAndRepicksButHooksNothing) {
+  StartIn13(TickScenario());
+  // Some handler other than the default, so that what is saved can be told apart.
+  const testpc::FarPtr previous = machine->default_vector(0x60);
+  probe->Call(OpWriteVector, {0x1C, previous.off, previous.seg});
+  MeterStart(8, 24, false);
+  ASSERT_EQ(Far("SavedTickVector"), previous);
+  ASSERT_EQ(machine->vector(0x1C), Entry());
+
+  // Past a report and its click, then frames that leave nothing stale.
+  probe->Call(OpMeterFrames, {3});
+  probe->Call(OpWaitTicks, {61});
+  probe->Call(OpMeterFrames, {5});
+  ASSERT_NE(MeterText(), kPlaceholder);
+  ASSERT_EQ(U8("ClickRunning"), 0);
+  ASSERT_EQ(S32("TickCount"), 5);
+  ASSERT_EQ(S32("FrameCount"), 5);
+  ASSERT_EQ(U8("MeterStale"), 0);
+
+  SetPalette(200, 100);
+  dos_calls.clear();
+  MeterStart(80, 40, true);
+  EXPECT_EQ(std::count(dos_calls.begin(), dos_calls.end(), kDosSetVector), 0);
+  EXPECT_EQ(machine->vector(0x1C), Entry());
+  EXPECT_EQ(Far("SavedTickVector"), previous);
+  EXPECT_EQ(U8("MeterForeground"), 200);
+  EXPECT_EQ(U8("MeterBackground"), 100);
+  EXPECT_EQ(S16("MeterX"), 80);
+  EXPECT_EQ(S16("MeterY"), 40);
+  EXPECT_EQ(U8("MeterAlways"), 1);
+  EXPECT_EQ(U8("MeterStale"), 1);
+  EXPECT_EQ(MeterText(), kPlaceholder);
+  EXPECT_EQ(S32("FrameCount"), 0);
+  EXPECT_EQ(S32("TickCount"), 0);
+  EXPECT_EQ(U8("TicksPerReport"), 55);
+  EXPECT_EQ(U8("ClickRunning"), 0);
+  EXPECT_EQ(S32("ClickTicks"), 0);
+  EXPECT_EQ(U8("ClickLength"), 3);
+  EXPECT_EQ(U16("ClickFrequency"), 70);
+
+  probe->Call(OpMeterFrame);
+  EXPECT_EQ(testpc::read_glyph_text(*machine, 80, 40, 14, 200, 100), kPlaceholder);
+  // Removal gives back the handler from before the first start.
+  probe->Call(OpMeterStop);
+  EXPECT_EQ(machine->vector(0x1C), previous);
+}
+
+// Ticks after MeterStart: the report is the 56th, its click ends on the 60th.
+TEST_F(MeterLifecycle, StopSilencesTheClickOnlyWhileItSounds) {
+  struct Case {
+    uint32_t ticks;
+    bool sounding;
+  };
+  for (const Case& c : {Case{56, true}, Case{59, true}, Case{60, false}}) {
+    SCOPED_TRACE(std::to_string(c.ticks) + " ticks");
+    StartIn13(TickScenario());
+    MeterStart(0, 0, false);
+    probe->Call(OpWaitTicks, {c.ticks});
+    ASSERT_EQ(U8("ClickRunning"), c.sounding);
+    ASSERT_EQ(machine->pit().speaker_on(), c.sounding);
+    const int32_t ticks = S32("TickCount"), click = S32("ClickTicks");
+
+    LogPorts();
+    dos_calls.clear();
+    probe->Call(OpMeterStop);
+    EXPECT_EQ(PortWrites(0x61).size(), c.sounding ? 1u : 0u);
+    EXPECT_FALSE(machine->pit().speaker_on());
+    EXPECT_EQ(machine->vector(0x1C), machine->default_vector(0x1C));
+    EXPECT_EQ(std::count(dos_calls.begin(), dos_calls.end(), kDosSetVector), 1);
+    // The state keeps its last values, the saved vector included.
+    EXPECT_EQ(Far("SavedTickVector"), machine->default_vector(0x1C));
+    EXPECT_EQ(U8("ClickRunning"), c.sounding);
+    EXPECT_EQ(S32("TickCount"), ticks);
+    EXPECT_EQ(S32("ClickTicks"), click);
+
+    // Unhooked: further ticks reach the meter no more.
+    probe->Call(OpWaitTicks, {2});
+    EXPECT_EQ(S32("TickCount"), ticks);
+  }
+}
+
+}  // namespace
+}  // namespace meter_test

@@ -1,0 +1,110 @@
+// The probe in a test PC, with readers of the frame-rate meter's state by
+// symbol and the logs the meter tests look at.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "testpc/machine.h"
+#include "testpc/vga.h"
+#include "tests/probe/probe_client.h"
+#include "tests/probe/probe_ops_meter.h"
+
+namespace meter_test {
+
+using testpc::Machine;
+
+const std::string kPlaceholder = "?????????? fps";
+
+// Palette fixture: every entry mid grey but one brightest and one darkest,
+// neither of them 0 nor 255, so a colour taken from elsewhere shows.
+constexpr uint8_t kBrightest = 77, kDarkest = 13;
+
+// Ticks come every 1/18.2 s of emulated time; at 2 MHz a tick period is
+// about 110000 instructions, which keeps runs of many ticks quick.
+inline testpc::Scenario TickScenario() {
+  testpc::Scenario s;
+  s.cpu_hz = 2000000;
+  s.seconds = 30;
+  return s;
+}
+
+class MeterProbe : public ::testing::Test {
+ protected:
+  void Start(const testpc::Scenario& s = testpc::Scenario()) {
+    ExpectClean();
+    probe.reset();
+    machine = std::make_unique<Machine>(s);
+    probe = std::make_unique<ProbeClient>(*machine, PROBE_COM);
+    machine->add_service(0x21, [this](Machine& m) {
+      dos_calls.push_back(static_cast<uint8_t>(m.reg(testpc::Reg::EAX) >> 8));
+      return false;  // recorded only; DOS itself serves it
+    });
+  }
+
+  void TearDown() override { ExpectClean(); }
+
+  void ExpectClean() {
+    if (!machine) return;
+    EXPECT_TRUE(machine->violations().empty())
+        << "stray access at " << std::hex << machine->violations()[0].address;
+    EXPECT_TRUE(machine->unknown_services().empty());
+  }
+
+  void MeterStart(int16_t x, int16_t y, bool always) {
+    probe->Call(OpMeterStart, {static_cast<uint16_t>(x), static_cast<uint16_t>(y), always ? 1u : 0u});
+  }
+
+  void SetPalette(uint8_t brightest, uint8_t darkest) {
+    for (int i = 0; i < 256; ++i) machine->vga().set_dac(static_cast<uint8_t>(i), {30, 30, 30});
+    machine->vga().set_dac(brightest, {63, 63, 63});
+    machine->vga().set_dac(darkest, {0, 0, 0});
+  }
+
+  uint32_t At(const char* symbol) const { return probe->Address(symbol); }
+  uint8_t U8(const char* symbol) const { return machine->read8(At(symbol)); }
+  uint16_t U16(const char* symbol) const { return machine->read16(At(symbol)); }
+  int16_t S16(const char* symbol) const { return static_cast<int16_t>(U16(symbol)); }
+  int32_t S32(const char* symbol) const { return static_cast<int32_t>(machine->read32(At(symbol))); }
+  uint32_t U32(const char* symbol) const { return machine->read32(At(symbol)); }
+  uint64_t U64(const char* symbol) const {
+    return machine->read32(At(symbol)) | static_cast<uint64_t>(machine->read32(At(symbol) + 4)) << 32;
+  }
+  testpc::FarPtr Far(const char* symbol) const {
+    return testpc::FarPtr{machine->read16(At(symbol) + 2), machine->read16(At(symbol))};
+  }
+  std::string MeterText() const {
+    uint32_t at = At("MeterText");
+    std::vector<uint8_t> b = machine->read_bytes(at + 1, machine->read8(at));
+    return std::string(b.begin(), b.end());
+  }
+
+  // The meter's entry as a vector: the probe runs with CS = its PSP.
+  testpc::FarPtr Entry() const {
+    return testpc::FarPtr{machine->psp_segment(),
+                          static_cast<uint16_t>(At("MeterTickEntry") - machine->program(0))};
+  }
+
+  // Port writes made from now until the returned log is read.
+  void LogPorts() {
+    machine->clear_port_log();
+    machine->set_port_log(true);
+  }
+  std::vector<testpc::PortAccess> PortWrites(uint16_t port) {
+    std::vector<testpc::PortAccess> w;
+    for (const testpc::PortAccess& a : machine->port_log())
+      if (a.write && a.port == port) w.push_back(a);
+    return w;
+  }
+
+  std::unique_ptr<Machine> machine;
+  std::unique_ptr<ProbeClient> probe;
+  std::vector<uint8_t> dos_calls;  // AH of every INT 21h
+};
+
+}  // namespace meter_test
