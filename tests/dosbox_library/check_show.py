@@ -113,6 +113,12 @@ def banked_left(kind, x, n, width):
     return 4 * (free // 2)
 
 
+def unchained_left(x, n):
+    """Pixel column of a line's first pixel on unchained VGA: a centred line
+    starts on a multiple of 8 plus (x and 7), x in two's complement."""
+    return x if x >= 0 else ((160 - 4 * n) & ~7) + (x & 7)
+
+
 def expected(show, kind, font):
     """The expected image bytes, and each drawn cell's byte offsets by row."""
     if kind == "U":
@@ -138,10 +144,7 @@ def expected(show, kind, font):
                     for p in range(8):
                         colour = fg if glyph[r] & (0x80 >> p) else bg
                         if kind == "U":
-                            # Linear pixel index; a centred line starts on a
-                            # multiple of 8 plus (x and 7).
-                            left = x if x >= 0 else ((160 - 4 * n) & ~7) + (x & 7)
-                            index = (row + r) * 320 + left + 8 * k + p
+                            index = (row + r) * 320 + unchained_left(x, n) + 8 * k + p
                             at = (index % 4) * PLANE + (index // 4) % PLANE
                         else:
                             at = ((row + r) * line + banked_left(kind, x, n, width)
