@@ -14,6 +14,7 @@ static bool Serve(ProbeBlock& r) {
     case 0x02: return ServeVga(r);
     case 0x03: return ServeConsole(r);
     case 0x04: return ServeVesa2(r);
+    case 0x05: return ServeMeter(r);
     default: return false;
   }
 }

@@ -3,8 +3,10 @@
 #include "tests/probe/probe_ops.h"
 #include "tests/probe/probe_ops_text.h"
 #include "tests/probe/probe_ops_vesa2.h"
+#include "tests/probe/probe_ops_meter.h"
 
 bool ServePc(ProbeBlock& r);
 bool ServeVga(ProbeBlock& r);
 bool ServeConsole(ProbeBlock& r);
 bool ServeVesa2(ProbeBlock& r);
+bool ServeMeter(ProbeBlock& r);
