@@ -88,6 +88,9 @@ void MeterStart(int16_t x, int16_t y, bool always) {
   FrameCount = 0;
   TickCount = 0;
   TicksPerReport = 55;
+  // A click of an earlier start would sound on: nothing else stops it once
+  // ClickRunning is cleared.
+  if (ClickRunning) SpeakerOff();
   ClickRunning = false;
   ClickTicks = 0;
   ClickLength = 3;

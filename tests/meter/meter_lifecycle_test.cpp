@@ -106,6 +106,23 @@ TEST_F(MeterLifecycle, SecondStartResetsAndRepicksButHooksNothing) {
   EXPECT_EQ(machine->vector(0x1C), previous);
 }
 
+// A second start while a click sounds must not leave the speaker on: with
+// ClickRunning cleared neither the tick nor MeterStop would stop it.
+TEST_F(MeterLifecycle, SecondStartDuringAClickSilencesIt) {
+  StartIn13(TickScenario());
+  MeterStart(0, 0, false);
+  probe->Call(OpWaitTicks, {57});
+  ASSERT_EQ(U8("ClickRunning"), 1);
+  ASSERT_TRUE(machine->pit().speaker_on());
+  MeterStart(0, 0, false);
+  EXPECT_FALSE(machine->pit().speaker_on());
+  EXPECT_EQ(U8("ClickRunning"), 0);
+  probe->Call(OpWaitTicks, {5});
+  EXPECT_FALSE(machine->pit().speaker_on());
+  probe->Call(OpMeterStop);
+  EXPECT_FALSE(machine->pit().speaker_on());
+}
+
 // Ticks after MeterStart: the report is the 56th, its click ends on the 60th.
 TEST_F(MeterLifecycle, StopSilencesTheClickOnlyWhileItSounds) {
   struct Case {
