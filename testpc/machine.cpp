@@ -691,6 +691,8 @@ RunResult Machine::run_core(uint64_t target, const std::function<bool(Machine&)>
                 fault_ = "hlt with interrupts disabled";
                 return fault();
             }
+            // A tick already pending ends the halt at once.
+            if (tick_pending_ && !pic_->irq0_blocked()) break;
             uint64_t t = std::min(next_event(), target);
             if (t > icount_) {
                 idle_ += t - icount_;

@@ -157,6 +157,23 @@ TEST(Timer, PendingWhileInterruptsOffThenAfterStiShadow) {
     EXPECT_EQ(l.word("Count"), 1);
 }
 
+// cli, a delay past the first tick, sti, hlt: the pending tick ends the halt
+// at once instead of the next one.
+TEST(Timer, HaltWithATickPendingTakesItAtOnce) {
+    testpc::Scenario s;
+    s.cpu_hz = 2000000;
+    Machine m(s);
+    m.load_com_bytes({0xFA, 0x66, 0xB9, 0xE0, 0x93, 0x04, 0x00,  // cli; mov ecx, 300000
+                      0x66, 0x49, 0x75, 0xFC,                    // dec ecx; jnz
+                      0xFB, 0xF4, 0xCD, 0xF0});                  // sti; hlt; int F0h
+    ASSERT_EQ(m.run().reason, StopReason::HostCall);
+    // Five ticks fall in the 600000-instruction delay: one request line holds one.
+    EXPECT_EQ(m.ticks_raised(), 5u);
+    EXPECT_EQ(m.ticks_lost(), 4u);
+    EXPECT_EQ(m.ticks_delivered(), 1u);
+    EXPECT_LT(m.now(), m.tick_time(6));
+}
+
 TEST(Keyboard, KeyAppearsAtItsTimeAndReadsWait) {
     Scenario sc;
     sc.keys.push_back(named_key("a", 0.25));
