@@ -297,7 +297,7 @@ std::string Trimmed(const std::string& s) {
 
 void Row(const std::string& figure, const std::string& ours, const std::string& ref, const std::string& ratio,
          const std::string& goal) {
-  std::printf("| %-44s | %-22s | %-20s | %-8s | %-24s |\n", figure.c_str(), ours.c_str(), ref.c_str(), ratio.c_str(),
+  std::printf("| %-44s | %-22s | %-20s | %-8s | %-25s |\n", figure.c_str(), ours.c_str(), ref.c_str(), ratio.c_str(),
               goal.c_str());
 }
 
@@ -354,13 +354,13 @@ int main(int argc, char** argv) {
               ours.frame.n, theirs.frame.n);
   Row("figure", "STARS.COM", "REFLOOP.COM", "ours/ref", "goal");
   std::printf("|%s|%s|%s|%s|%s|\n", std::string(46, '-').c_str(), std::string(24, '-').c_str(),
-              std::string(22, '-').c_str(), std::string(10, '-').c_str(), std::string(26, '-').c_str());
+              std::string(22, '-').c_str(), std::string(10, '-').c_str(), std::string(27, '-').c_str());
   Row("instructions per measured frame", Count(ours.frame), Count(theirs.frame), Num(frame_ratio, 4),
       "<= 1.10x ref: " + std::string(frame_ok ? "met" : "MISSED"));
   Row("instructions per star", Num(ours.per_star, 2), Num(theirs.per_star, 2), Num(star_ratio, 4), "");
   Row("MeterTick ordinary tick, with stub", Count(ours.ordinary_tick), "-",
-      Num(double(ours.ordinary_tick.max) / double(kTickGoal), 2) + "x60",
-      "< 60: " + std::string(tick_ok ? "met" : "MISSED"));
+      "", "< 60: " + std::string(tick_ok ? "met" : "MISSED") + " (" +
+              Num(double(ours.ordinary_tick.max) / double(kTickGoal), 2) + "x)");
   Row("MeterTick tick during a click, with stub", Count(ours.click_tick), "-", "", "");
   Row("MeterTick report tick, with stub", Count(ours.report_tick), "-", "", "");
   Row("MeterFrame redraw (call to return)", Count(ours.redraw), "-", "", "");
