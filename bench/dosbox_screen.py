@@ -6,9 +6,9 @@
     dosbox_screen.py frames FILE.DMP          REFLOOP's frame counts from
                                               the text screen
 
-rate: the 14 cells must hold exactly two colours between them, and each must
-match a glyph of FONT (FONT8.BIN as FONT8.COM wrote it in the same DOSBox,
-or a .inc table like the test PC's ROM font) with the DAC-brighter colour as ink; prints the text, exits 1 when a cell is no glyph.
+rate: each of the 14 cells must be a glyph of FONT (FONT.BIN as FONTDUMP.COM
+wrote it in the same DOSBox) in the brightest DAC entry on the darkest, as the
+meter picks them; prints the text, exits 1 when a cell is no such glyph.
 frames: prints the numbers after "REFLOOP frames:", exits 1 without them.
 """
 
@@ -16,27 +16,11 @@ import os
 import re
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
-                                "..", "tests", "dosbox"))
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(here, "..", "tests", "dosbox"))
+sys.path.insert(0, os.path.join(here, "..", "tests", "e2e"))
+import check_rate_text  # noqa: E402
 import dumpfile  # noqa: E402
-
-
-def load_font(path):
-    if path.lower().endswith(".bin"):   # FONT8.COM's file: codes 00h-7Fh
-        data = open(path, "rb").read()
-        if len(data) != 128 * 8:
-            raise SystemExit("%s: %d bytes, not 1024" % (path, len(data)))
-        return [tuple(data[8 * c:8 * c + 8]) for c in range(128)]
-    values = [int(v, 16) for v in re.findall(r"0x([0-9A-Fa-f]{2})",
-                                              open(path).read())]
-    if len(values) != 256 * 8:
-        raise SystemExit("%s: %d font bytes, not 2048" % (path, len(values)))
-    return [tuple(values[8 * c:8 * c + 8]) for c in range(256)]
-
-
-def read_cell(dump, x0, y0, ink):
-    return tuple(sum(0x80 >> x for x in range(8) if dump.pixel(x0 + x, y0 + y) == ink)
-                 for y in range(8))
 
 
 def rate(path, font_path):
@@ -44,25 +28,15 @@ def rate(path, font_path):
     if dump.mode != 0x13:
         print("%s: video mode %02Xh, not 13h" % (path, dump.mode), file=sys.stderr)
         return 1
-    font = load_font(font_path)
-    glyphs = {}
-    for code in range(len(font)):
-        glyphs.setdefault(font[code], code)
-    for code in range(0x20, 0x7F):   # printable ASCII wins a shared glyph
-        glyphs[font[code]] = code
-    colours = {dump.pixel(x, y) for y in range(8) for x in range(8 * 14)}
-    if len(colours) != 2:
-        print("%s: %d colours in the text cells, not 2" % (path, len(colours)),
-              file=sys.stderr)
+    with open(font_path, "rb") as f:
+        font = f.read()
+    fg = check_rate_text.extreme_entry(dump.dac, True)
+    bg = check_rate_text.extreme_entry(dump.dac, False)
+    text, faults = check_rate_text.read_cells(dump, font, fg, bg)
+    if faults:
+        for fault in faults[:4]:
+            print("%s: %s" % (path, fault), file=sys.stderr)
         return 1
-    ink = max(colours, key=lambda c: sum(dump.dac_entry(c)))
-    text = ""
-    for cell in range(14):
-        code = glyphs.get(read_cell(dump, 8 * cell, 0, ink))
-        if code is None:
-            print("%s: cell %d is no glyph" % (path, cell), file=sys.stderr)
-            return 1
-        text += chr(code)
     print(text)
     return 0
 

@@ -19,7 +19,7 @@ esac
 
 "$top/tools/setup.sh"
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc)" --target bench-figures FONT8 dosbox_dump dosbox_keyin >/dev/null
+cmake --build "$build" -j "$(nproc)" --target bench-figures dosbox_fontdump dosbox_dump dosbox_keyin >/dev/null
 
 stars=$build/starfield/STARS.COM
 ref=$build/bench/REFLOOP.COM
@@ -32,15 +32,15 @@ if [ $dosbox = 1 ] && command -v dosbox >/dev/null 2>&1; then
   dump=$build/tests/dosbox/dump/DUMP.COM
   keyin=$build/tests/dosbox/KEYIN.COM
   mkdir -p "$work/font"
-  cp "$build/bench/FONT8.COM" "$work/font/"
-  bash "$kit/run-dosbox.sh" -m svga_s3 -c 20000 -t 30 "$work/font" FONT8.COM >/dev/null ||
-    { echo "run-bench: FONT8.COM failed in DOSBox" >&2; exit 1; }
+  cp "$build/tests/dosbox_library/FONTDUMP.COM" "$work/font/"
+  bash "$kit/run-dosbox.sh" -m svga_s3 -c 20000 -t 30 "$work/font" FONTDUMP.COM >/dev/null ||
+    { echo "run-bench: FONTDUMP.COM failed in DOSBox" >&2; exit 1; }
   for run in 1 2; do
     echo "DOSBox run $run of STARS.COM and REFLOOP.COM ..." >&2
     bash "$kit/dump-run.sh" -m svga_s3 -c 20000 -t 60 -e 0 -D "$dump" \
       -k "18:20 170:0D" -K "$keyin" -T 150 "$work/stars$run" "$stars" >/dev/null ||
       { echo "run-bench: STARS.COM run $run failed in DOSBox" >&2; exit 1; }
-    text=$(python3 "$top/bench/dosbox_screen.py" rate "$work/stars$run/c/SCREEN.DMP" "$work/font/FONT8.BIN")
+    text=$(python3 "$top/bench/dosbox_screen.py" rate "$work/stars$run/c/SCREEN.DMP" "$work/font/FONT.BIN")
     args+=(--dosbox-stars "$text")
     bash "$kit/dump-run.sh" -m svga_s3 -c 20000 -t 60 -e 0 -D "$dump" \
       "$work/ref$run" "$ref" >/dev/null ||
