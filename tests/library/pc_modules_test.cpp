@@ -162,10 +162,17 @@ TEST_F(PcModules, KeyWaitingLeavesTheKeyAndFlushKeysEmptiesTheBuffer) {
 }
 
 TEST_F(PcModules, VectorsAreReadFromTheTableAndWrittenThroughDos) {
+  std::vector<uint8_t> dos;  // AH of every INT 21h
+  machine.add_service(0x21, [&dos](Machine& m) {
+    dos.push_back(static_cast<uint8_t>(m.reg(testpc::Reg::EAX) >> 8));
+    return false;  // recorded only; DOS itself serves it
+  });
   std::array<uint32_t, 4> v = probe.Call(OpReadVector, {0x1C});
+  EXPECT_TRUE(dos.empty()) << "read through DOS";
   EXPECT_EQ(v[0], machine.default_vector(0x1C).off);
   EXPECT_EQ(v[1], machine.default_vector(0x1C).seg);
   probe.Call(OpWriteVector, {0x1C, 0x1234, 0x5678});
+  EXPECT_EQ(dos, std::vector<uint8_t>{0x25});
   EXPECT_EQ(machine.vector(0x1C), (testpc::FarPtr{0x5678, 0x1234}));
   v = probe.Call(OpReadVector, {0x1C});
   EXPECT_EQ(v[0], 0x1234u);
