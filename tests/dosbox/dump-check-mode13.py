@@ -59,7 +59,4 @@ def main(directory, asked):
 if __name__ == "__main__":
     if len(sys.argv) != 3:
         sys.exit(__doc__)
-    faults = main(*sys.argv[1:])
-    for f in faults:
-        print("dump-check-mode13: " + f, file=sys.stderr)
-    sys.exit(1 if faults else 0)
+    dumpfile.exit_with(main(*sys.argv[1:]), "dump-check-mode13")

@@ -32,7 +32,4 @@ def main(directory, name, *texts):
 if __name__ == "__main__":
     if len(sys.argv) < 4:
         sys.exit(__doc__)
-    faults = main(*sys.argv[1:])
-    for f in faults:
-        print("dump-check-shows: " + f, file=sys.stderr)
-    sys.exit(1 if faults else 0)
+    dumpfile.exit_with(main(*sys.argv[1:]), "dump-check-shows")

@@ -60,7 +60,4 @@ def main(directory, name, asked, tail):
 if __name__ == "__main__":
     if len(sys.argv) != 5:
         sys.exit(__doc__)
-    faults = main(*sys.argv[1:])
-    for f in faults:
-        print("dump-check-text: " + f, file=sys.stderr)
-    sys.exit(1 if faults else 0)
+    dumpfile.exit_with(main(*sys.argv[1:]), "dump-check-text")

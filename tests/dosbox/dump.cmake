@@ -24,10 +24,6 @@ function(add_dosbox_dump_test NAME)
       message(FATAL_ERROR "add_dosbox_dump_test(${NAME}): ${required} is required")
     endif()
   endforeach()
-  if(NOT Python3_Interpreter_FOUND)
-    message(STATUS "${NAME}: no Python 3, test not added")
-    return()
-  endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 60)
   endif()
@@ -50,9 +46,7 @@ function(add_dosbox_dump_test NAME)
   add_test(NAME ${NAME}
     COMMAND ${cmd} ${CMAKE_CURRENT_BINARY_DIR}/dosbox-work/${NAME}
       ${T_COM} ${T_ARGS})
-  math(EXPR limit "${T_TIMEOUT} + 30")
-  set_tests_properties(${NAME} PROPERTIES
-    LABELS dosbox TIMEOUT ${limit} SKIP_RETURN_CODE 77)
+  set_dosbox_test_limits(${NAME} ${T_TIMEOUT})
 endfunction()
 
 # The wrapper's own tests.
@@ -62,10 +56,8 @@ set(dump13 ${CMAKE_CURRENT_BINARY_DIR}/dump13/DUMP13.COM)
 add_dosbox_asm_com(dosbox_dump13 dump13.S ${dump13})
 set(dumpkit ${CMAKE_CURRENT_SOURCE_DIR})
 
-if(Python3_Interpreter_FOUND)
-  add_test(NAME dosbox_dump_decoder
-    COMMAND ${Python3_EXECUTABLE} ${dumpkit}/dump_decoder_test.py)
-endif()
+add_test(NAME dosbox_dump_decoder
+  COMMAND ${Python3_EXECUTABLE} ${dumpkit}/dump_decoder_test.py)
 
 # A text screen left at the end, its exit code 1 still seen by the batch and
 # its arguments passed on; a tick the child does not live to see gives the

@@ -125,6 +125,13 @@ def read_only(directory, name):
     return read(path)
 
 
+def exit_with(faults, name):
+    """Ends a check script: its faults on stderr, exit code 1 when there are any."""
+    for f in faults:
+        print("%s: %s" % (name, f), file=sys.stderr)
+    sys.exit(1 if faults else 0)
+
+
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("file")

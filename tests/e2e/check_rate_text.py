@@ -95,7 +95,4 @@ def main(directory, font_path):
 if __name__ == "__main__":
     if len(sys.argv) != 3:
         sys.exit(__doc__)
-    problems = main(*sys.argv[1:])
-    for p in problems:
-        print("check_rate_text: " + p, file=sys.stderr)
-    sys.exit(1 if problems else 0)
+    dumpfile.exit_with(main(*sys.argv[1:]), "check_rate_text")

@@ -44,7 +44,4 @@ def main(directory, context, message):
 
 
 if __name__ == "__main__":
-    problems = main(*sys.argv[1:])
-    for p in problems:
-        print(p, file=sys.stderr)
-    sys.exit(1 if problems else 0)
+    dumpfile.exit_with(main(*sys.argv[1:]), "check_report")
