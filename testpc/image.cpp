@@ -12,28 +12,13 @@ namespace testpc {
 
 uint8_t dac_to_8bit(uint8_t c6) { return uint8_t((c6 & 0x3F) * 255 / 63); }
 
-Image render_mode13(const Vga& vga) {
+// 320x200 palette indices through the pel mask and the DAC.
+static Image render_indexed(const Vga& vga, const std::vector<uint8_t>& px) {
     Image img;
     img.width = 320;
     img.height = 200;
     img.rgb.resize(320 * 200 * 3);
     const auto& dac = vga.dac();
-    for (uint32_t o = 0; o < 64000; o++) {
-        const Rgb6& c = dac[vga.pixel13(o) & vga.pel_mask()];
-        img.rgb[o * 3] = dac_to_8bit(c.r);
-        img.rgb[o * 3 + 1] = dac_to_8bit(c.g);
-        img.rgb[o * 3 + 2] = dac_to_8bit(c.b);
-    }
-    return img;
-}
-
-Image render_unchained(const Vga& vga) {
-    Image img;
-    img.width = 320;
-    img.height = 200;
-    img.rgb.resize(320 * 200 * 3);
-    const auto& dac = vga.dac();
-    auto px = vga.unchained_pixels();
     for (uint32_t o = 0; o < 64000; o++) {
         const Rgb6& c = dac[px[o] & vga.pel_mask()];
         img.rgb[o * 3] = dac_to_8bit(c.r);
@@ -42,6 +27,10 @@ Image render_unchained(const Vga& vga) {
     }
     return img;
 }
+
+Image render_mode13(const Vga& vga) { return render_indexed(vga, vga.mode13_pixels()); }
+
+Image render_unchained(const Vga& vga) { return render_indexed(vga, vga.unchained_pixels()); }
 
 Image render_text(const Machine& m) {
     // Attribute controller's power-on palette: colour -> DAC entry.
