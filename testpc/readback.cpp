@@ -36,6 +36,12 @@ std::optional<Colour> screen_pixel(const Machine& m, int x, int y) {
 }
 
 std::string read_glyph_text(const Machine& m, int x, int y, int cells, Colour fg, Colour bg) {
+    return read_glyph_text(m, [&m](int px, int py) { return screen_pixel(m, px, py); }, x, y,
+                           cells, fg, bg);
+}
+
+std::string read_glyph_text(const Machine& m, const PixelSource& pixel, int x, int y, int cells,
+                            Colour fg, Colour bg) {
     if (fg == bg) throw std::invalid_argument("read_glyph_text needs two colours");
     auto font = m.read_bytes(m.rom_font().linear(), 2048);
     auto key = [](const uint8_t* g) {
@@ -53,7 +59,7 @@ std::string read_glyph_text(const Machine& m, int x, int y, int cells, Colour fg
         bool ok = true;
         for (int r = 0; r < 8 && ok; r++)
             for (int p = 0; p < 8 && ok; p++) {
-                auto px = screen_pixel(m, x + 8 * k + p, y + r);
+                auto px = pixel(x + 8 * k + p, y + r);
                 if (px && *px == fg)
                     rows[r] |= uint8_t(0x80 >> p);
                 else if (!px || *px != bg)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -35,5 +36,9 @@ std::optional<Colour> screen_pixel(const Machine& m, int x, int y);
 // share a glyph, printable ASCII (20h-7Eh) wins, then the lowest code. A
 // cell that is no glyph reads as '\0'. fg must differ from bg.
 std::string read_glyph_text(const Machine& m, int x, int y, int cells, Colour fg, Colour bg);
+// The same over any pixels, e.g. a picture rebuilt from logged stores.
+using PixelSource = std::function<std::optional<Colour>(int x, int y)>;
+std::string read_glyph_text(const Machine& m, const PixelSource& pixel, int x, int y, int cells,
+                            Colour fg, Colour bg);
 
 }  // namespace testpc

@@ -7,6 +7,7 @@
 
 #include "framemeter/rate_text.h"
 #include "testpc/pit.h"
+#include "testpc/readback.h"
 #include "tests/program/stars_fixture.h"
 
 namespace {
@@ -116,25 +117,14 @@ class MeasuredRun : public StarsRun {
       EXPECT_LT(x, 112u) << "text store outside its cells";
       if (x < 112) px[y * 112 + x] = static_cast<int>(v.value);
     }
-    uint8_t fg = machine->read8(Address("MeterForeground"));
-    uint8_t bg = machine->read8(Address("MeterBackground"));
-    uint32_t font = machine->rom_font().linear();
-    std::string text;
-    for (int cell = 0; cell < 14; ++cell) {
-      char found = '\0';
-      for (int c = 0; c < 256 && !found; ++c) {
-        bool same = true;
-        for (int r = 0; r < 8 && same; ++r) {
-          uint8_t g = machine->read8(font + 8 * c + r);
-          for (int p = 0; p < 8 && same; ++p) {
-            same = px[r * 112 + cell * 8 + p] == ((g >> (7 - p)) & 1 ? fg : bg);
-          }
-        }
-        if (same) found = static_cast<char>(c);
-      }
-      text += found;
-    }
-    return text;
+    auto drawn = [&px](int x, int y) -> std::optional<testpc::Colour> {
+      int v = x < 112 && y < 8 ? px[y * 112 + x] : -1;
+      if (v < 0) return std::nullopt;
+      return static_cast<testpc::Colour>(v);
+    };
+    return testpc::read_glyph_text(*machine, drawn, 0, 0, 14,
+                                   machine->read8(Address("MeterForeground")),
+                                   machine->read8(Address("MeterBackground")));
   }
 
   uint32_t entry = 0, chained = 0;
