@@ -285,7 +285,7 @@ std::string Count(const Spread& s) {
 
 std::string RefRate(const std::string& frames) {
   uint64_t n = std::strtoull(frames.c_str(), nullptr, 10);
-  ShortText t = RateNumberText(n * TimerClockHz, 55 * TickDivisor);
+  ShortText t = RateNumberText(n * TimerClockHz, 56 * TickDivisor);
   std::string s(t.chars, t.length);
   return s.substr(s.find_first_not_of(' ')) + " fps";
 }

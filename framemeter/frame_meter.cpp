@@ -40,10 +40,11 @@ static const ShortText Placeholder = MakeText("?????????? fps");
 
 // Kept out of line: inlined, its frame would be set up on every ordinary tick.
 __attribute__((noinline)) static void Report() {
-  // TickCount is TicksPerReport here, never 0.
   LastRate = MulWide(static_cast<uint32_t>(FrameCount), TimerClockHz);
+  // This tick ends the TickCount + 1 tick periods whose frames FrameCount
+  // holds (56): dividing by TickCount alone would show 56/55 of the rate.
   ShortText number =
-      RateNumberText(LastRate, MulWide(static_cast<uint32_t>(TickCount), TickDivisor));
+      RateNumberText(LastRate, MulWide(static_cast<uint32_t>(TickCount) + 1, TickDivisor));
   for (uint8_t i = 0; i < 10; ++i) MeterText.chars[i] = number.chars[i];
   MeterText.length = 14;
   MeterStale = true;

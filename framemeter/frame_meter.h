@@ -23,8 +23,8 @@ extern int32_t ClickTicks;
 extern uint8_t ClickLength;
 extern uint16_t ClickFrequency;
 extern FarPtr SavedTickVector;
-// The last rate, exactly: frames per second times TickCount * 65536 at the
-// report, that is FrameCount * 1193180.
+// The last rate, exactly: frames per second times the report's 56 tick
+// periods * 65536, that is FrameCount * 1193180.
 extern uint64_t LastRate;
 
 // The INT 1Ch entry (assembly) and its body.

@@ -9,7 +9,7 @@ namespace meter_test {
 namespace {
 
 std::string Expected(uint32_t frames) {
-  ShortText n = RateNumberText(static_cast<uint64_t>(frames) * TimerClockHz, 55 * TickDivisor);
+  ShortText n = RateNumberText(static_cast<uint64_t>(frames) * TimerClockHz, 56 * TickDivisor);
   return std::string(n.chars, n.length) + " fps";
 }
 

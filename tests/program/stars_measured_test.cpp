@@ -20,7 +20,7 @@ constexpr size_t kTextStores = 14 * 64;   // one opaque draw of the 14 character
 constexpr int kTicksPerReport = 56;
 
 std::string Expected(uint32_t frames) {
-  ShortText n = RateNumberText(static_cast<uint64_t>(frames) * TimerClockHz, 55 * TickDivisor);
+  ShortText n = RateNumberText(static_cast<uint64_t>(frames) * TimerClockHz, 56 * TickDivisor);
   return std::string(n.chars, n.length) + " fps";
 }
 

@@ -1,4 +1,5 @@
-// The meter's rate text, computed exactly from the frames of 55 ticks.
+// The meter's rate text, computed exactly from the frames of a report's 56
+// tick periods.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,34 +8,53 @@
 
 namespace {
 
-std::string RateOf(uint32_t frames, uint32_t ticks = 55) {
-  ShortText t = RateNumberText(static_cast<uint64_t>(frames) * TimerClockHz, ticks * TickDivisor);
+std::string Text(uint64_t numerator, uint32_t denominator) {
+  ShortText t = RateNumberText(numerator, denominator);
   return std::string(t.chars, t.length);
+}
+
+std::string RateOf(uint32_t frames) {
+  return Text(static_cast<uint64_t>(frames) * TimerClockHz, 56 * TickDivisor);
 }
 
 TEST(RateText, TenCharactersWithTwoDecimalsBelow10000AndWholeAbove) {
   struct Case { uint32_t frames; const char* text; };
   for (const Case& c : {
            Case{0, "      0.00"},
-           Case{3000, "    993.08"},        // 993.0808...
-           Case{30000, "   9930.81"},       // 9930.8083...
-           Case{31000, "     10262"},       // 10261.835...: whole from 10000 up
-           Case{22528, "   7457.38"},       // exactly 7457.375: half-way rounds up
-           Case{90112, "     29830"},       // exactly 29829.5: to the even neighbour
-           Case{270336, "     89488"},      // exactly 89488.5: to the even neighbour
-           Case{2147483647, " 710874949"},  // the largest count still fits
+           Case{3000, "    975.35"},        // 975.347...
+           Case{22528, "   7324.21"},       // 7324.2075...
+           Case{30000, "   9753.47"},       // 9753.4724...
+           Case{31000, "     10079"},       // 10078.588...: whole from 10000 up
+           Case{90112, "     29297"},       // 29296.830...
+           Case{458752, "    149148"},      // exactly 149147.5: to the even neighbour
+           Case{2147483647, " 698180754"},  // the largest count still fits
        }) {
     EXPECT_EQ(RateOf(c.frames), c.text) << c.frames << " frames";
   }
 }
 
+TEST(RateText, HalfWayRoundsUpWithDecimalsAndToEvenWhenWhole) {
+  // No count over 56 ticks lands half-way on a hundredth, so exact fractions.
+  struct Case { uint64_t numerator; uint32_t denominator; const char* text; };
+  for (const Case& c : {
+           Case{7457375, 1000, "   7457.38"},  // 7457.375 up
+           Case{7457385, 1000, "   7457.39"},  // 7457.385 up, not to even
+           Case{1, 200, "      0.01"},         // 0.005 up
+           Case{598975, 20, "     29949"},    // 29948.75
+           Case{59659, 2, "     29830"},      // 29829.5 to even (up)
+           Case{178977, 2, "     89488"},     // 89488.5 to even (down)
+       }) {
+    EXPECT_EQ(Text(c.numerator, c.denominator), c.text) << c.numerator << "/" << c.denominator;
+  }
+}
+
 TEST(RateText, TheLimitIsExactlyTenThousand) {
-  // 10000 fps over 55 ticks lies between 30209 frames (9999.993) and 30210 (10000.32).
-  EXPECT_EQ(RateOf(30208), "   9999.66");
-  EXPECT_EQ(RateOf(30209), "   9999.99");
-  EXPECT_EQ(RateOf(30210), "     10000");
-  ShortText exact = RateNumberText(10000ull * 3604480, 3604480);
-  EXPECT_EQ(std::string(exact.chars, exact.length), "     10000");
+  // 10000 fps over 56 ticks lies between 30758 frames (9999.91) and 30759 (10000.24).
+  EXPECT_EQ(RateOf(30757), "   9999.59");
+  EXPECT_EQ(RateOf(30758), "   9999.91");
+  EXPECT_EQ(RateOf(30759), "     10000");
+  EXPECT_EQ(Text(10000ull * 3670016, 3670016), "     10000");
+  EXPECT_EQ(Text(10000ull * 3670016 - 1, 3670016), "  10000.00");  // 9999.9999997 rounds up
 }
 
 }  // namespace
