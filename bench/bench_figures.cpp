@@ -5,9 +5,11 @@
 //
 //   bench-figures --stars STARS.COM --ref REFLOOP.COM [--check]
 //                 [--dosbox-stars "TEXT" ...] [--dosbox-ref FRAMES ...]
+//   bench-figures --stars STARS.COM --frame-instructions
 //
 // The ELF beside each .COM names the addresses watched. --check: exit 1 when
-// a goal is missed.
+// a goal is missed. --frame-instructions: only STARS.COM's mean instructions
+// per measured frame, for checks that predict a rate from it.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -30,9 +32,11 @@ namespace {
 
 constexpr uint64_t kCpuHz = 20000000;
 constexpr int kTicksPerReport = 56;
-constexpr double kFrameGoal = 1.10;
-constexpr uint64_t kTickGoal = 60;     // instructions, stub included, below
-constexpr uint64_t kSizeGoal = 16384;  // bytes, below
+constexpr double kFrameGoal = 1.02;        // times the hand loop's, at most
+constexpr double kFrameLimit = 6700;       // instructions a measured frame, at most
+constexpr uint64_t kTickGoal = 50;         // instructions, stub included, at most
+constexpr uint64_t kSizeGoal = 14 * 1024;  // bytes, at most
+constexpr double kDosboxGoal = 0.98;       // STARS.COM's DOSBox rate over REFLOOP's, at least
 
 [[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what); }
 
@@ -118,6 +122,7 @@ struct Figures {
   size_t star_frames = 0;
   Spread ordinary_tick, click_tick, report_tick, redraw;
   size_t size = 0;
+  std::string shown;     // the rate text of the last report
 };
 
 // Frames [e[k], e[k+1]) with no tick entry and no redraw call in them.
@@ -199,6 +204,8 @@ Figures MeasureStars(const std::string& com) {
   m.set_video_log(false);
   Expect(m.run(), StopReason::Exited, "to the end");
   Clean(m, "STARS.COM");
+  std::vector<uint8_t> text = m.read_bytes(m.program(sym.offset("MeterText")), 15);
+  f.shown = std::string(text.begin() + 1, text.begin() + 1 + std::min<uint8_t>(text[0], 14));
 
   const auto& incs = m.executions(loop_increment);
   const auto& entries = m.executions(m.program(entry));
@@ -297,7 +304,7 @@ std::string Trimmed(const std::string& s) {
 
 void Row(const std::string& figure, const std::string& ours, const std::string& ref, const std::string& ratio,
          const std::string& goal) {
-  std::printf("| %-44s | %-22s | %-20s | %-8s | %-25s |\n", figure.c_str(), ours.c_str(), ref.c_str(), ratio.c_str(),
+  std::printf("| %-44s | %-22s | %-22s | %-8s | %-30s |\n", figure.c_str(), ours.c_str(), ref.c_str(), ratio.c_str(),
               goal.c_str());
 }
 
@@ -306,7 +313,7 @@ void Row(const std::string& figure, const std::string& ours, const std::string& 
 int main(int argc, char** argv) {
   std::string stars, ref;
   std::vector<std::string> dosbox_stars, dosbox_ref;
-  bool check = false;
+  bool check = false, frame_only = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto next = [&]() -> std::string {
@@ -321,20 +328,26 @@ int main(int argc, char** argv) {
     else if (a == "--dosbox-stars") dosbox_stars.push_back(next());
     else if (a == "--dosbox-ref") dosbox_ref.push_back(next());
     else if (a == "--check") check = true;
+    else if (a == "--frame-instructions") frame_only = true;
     else {
       std::fprintf(stderr,
                    "usage: bench-figures --stars STARS.COM --ref REFLOOP.COM [--check]\n"
-                   "                     [--dosbox-stars TEXT ...] [--dosbox-ref FRAMES ...]\n");
+                   "                     [--dosbox-stars TEXT ...] [--dosbox-ref FRAMES ...]\n"
+                   "       bench-figures --stars STARS.COM --frame-instructions\n");
       return 2;
     }
   }
-  if (stars.empty() || ref.empty()) {
+  if (stars.empty() || (ref.empty() && !frame_only)) {
     std::fprintf(stderr, "bench-figures: --stars and --ref are required\n");
     return 2;
   }
   Figures ours, theirs;
   try {
     ours = MeasureStars(stars);
+    if (frame_only) {
+      std::printf("%.2f\n", ours.frame.mean);
+      return 0;
+    }
     theirs = MeasureRef(ref);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench-figures: %s\n", e.what());
@@ -344,9 +357,10 @@ int main(int argc, char** argv) {
   double frame_ratio = ours.frame.mean / theirs.frame.mean;
   double star_ratio = ours.per_star / theirs.per_star;
   double size_ratio = double(ours.size) / double(theirs.size);
-  bool frame_ok = frame_ratio <= kFrameGoal;
-  bool tick_ok = ours.ordinary_tick.n > 0 && ours.ordinary_tick.max < kTickGoal;
-  bool size_ok = ours.size < kSizeGoal;
+  bool frame_ok = frame_ratio <= kFrameGoal && ours.frame.mean <= kFrameLimit;
+  bool tick_ok = ours.ordinary_tick.n > 0 && ours.ordinary_tick.max <= kTickGoal;
+  bool size_ok = ours.size <= kSizeGoal;
+  auto verdict = [](bool ok) { return std::string(ok ? "met" : "MISSED"); };
 
   std::printf("Test PC at %llu instructions a second; STARS.COM keys at 0.3 s and 7.0 s.\n",
               (unsigned long long)kCpuHz);
@@ -354,30 +368,40 @@ int main(int argc, char** argv) {
               ours.frame.n, theirs.frame.n);
   Row("figure", "STARS.COM", "REFLOOP.COM", "ours/ref", "goal");
   std::printf("|%s|%s|%s|%s|%s|\n", std::string(46, '-').c_str(), std::string(24, '-').c_str(),
-              std::string(22, '-').c_str(), std::string(10, '-').c_str(), std::string(27, '-').c_str());
+              std::string(24, '-').c_str(), std::string(10, '-').c_str(), std::string(32, '-').c_str());
   Row("instructions per measured frame", Count(ours.frame), Count(theirs.frame), Num(frame_ratio, 4),
-      "<= 1.10x ref: " + std::string(frame_ok ? "met" : "MISSED"));
+      "<= 1.02x ref, <= 6700: " + verdict(frame_ok));
   Row("instructions per star", Num(ours.per_star, 2), Num(theirs.per_star, 2), Num(star_ratio, 4), "");
-  Row("MeterTick ordinary tick, with stub", Count(ours.ordinary_tick), "-",
-      "", "< 60: " + std::string(tick_ok ? "met" : "MISSED") + " (" +
-              Num(double(ours.ordinary_tick.max) / double(kTickGoal), 2) + "x)");
+  Row("MeterTick ordinary tick, with stub", Count(ours.ordinary_tick), "-", "",
+      "<= 50: " + verdict(tick_ok));
   Row("MeterTick tick during a click, with stub", Count(ours.click_tick), "-", "", "");
   Row("MeterTick report tick, with stub", Count(ours.report_tick), "-", "", "");
   Row("MeterFrame redraw (call to return)", Count(ours.redraw), "-", "", "");
   Row("size in bytes", std::to_string(ours.size), std::to_string(theirs.size), Num(size_ratio, 2),
-      "< 16384: " + std::string(size_ok ? "met" : "MISSED") + " (" + Num(double(ours.size) / kSizeGoal, 2) + "x)");
+      "<= 14336: " + verdict(size_ok) + " (" + Num(double(ours.size) / kSizeGoal, 2) + "x)");
+  // What the meter showed against the rate the instruction count gives: the
+  // ticks and the redraw take a little of each report's time.
+  double true_rate = double(kCpuHz) / ours.frame.mean;
+  double shown = std::strtod(ours.shown.c_str(), nullptr);
+  Row("test PC rate: report 2 shown, true", Trimmed(ours.shown), "true: " + Num(true_rate, 2) + " fps",
+      Num(shown / true_rate, 4), "true: CPU rate / frame");
+  bool dosbox_ok = true;
   size_t runs = std::max(dosbox_stars.size(), dosbox_ref.size());
   for (size_t k = 0; k < runs; ++k) {
     std::string o = k < dosbox_stars.size() ? Trimmed(dosbox_stars[k]) : "-";
     std::string r = k < dosbox_ref.size() ? RefRate(dosbox_ref[k]) : "-";
-    std::string ratio;
+    std::string ratio, goal;
     if (k < dosbox_stars.size() && k < dosbox_ref.size()) {
       double ov = std::strtod(o.c_str(), nullptr), rv = std::strtod(r.c_str(), nullptr);
-      if (rv > 0) ratio = Num(ov / rv, 4);
+      if (rv > 0) {
+        ratio = Num(ov / rv, 4);
+        dosbox_ok = dosbox_ok && ov / rv >= kDosboxGoal;
+        goal = ">= 0.98: " + verdict(ov / rv >= kDosboxGoal);
+      }
     }
-    Row("DOSBox svga_s3, cycles=fixed 20000, run " + std::to_string(k + 1), o, r, ratio, "report 2, from the screen");
+    Row("DOSBox svga_s3, fixed 20000, report 2, run " + std::to_string(k + 1), o, r, ratio, goal);
   }
   if (runs == 0) Row("DOSBox rate", "not run", "not run", "", "");
-  if (check && !(frame_ok && tick_ok && size_ok)) return 1;
+  if (check && !(frame_ok && tick_ok && size_ok && dosbox_ok)) return 1;
   return 0;
 }

@@ -8,6 +8,7 @@
 #   REFLOOP frames: <report 1> <report 2>
 # A key ends it early. The stars come from a fixed seed, rows 8 to 199.
 	.code16
+	.equ	StarsPerTrip, 20		# 25 trips a pass
 	.section .text.start, "ax"
 	.globl	_start
 _start:
@@ -51,27 +52,29 @@ RefFrame:
 	incl	FrameCount
 	cmpb	$0, Stale
 	jne	reported
-pass:	movw	$StarTable, %si
-	movw	$StarCount, %cx
+pass:	movw	$-StarCount*6, %si	# up to 0: the step's add ends the loop
+	xorb	%cl, %cl		# the background
 	.globl	RefStar
 RefStar:
-	movw	2(%si), %di
-	shlw	$6, %di			# y * 64
-	movw	%di, %ax
-	shlw	$2, %ax			# y * 256
+	.set	k, 0
+	.rept	StarsPerTrip
+	movw	StarEnd+6*k+2(%si), %bx
+	shlw	$6, %bx			# y * 64
+	leaw	(%ebx,%ebx,4), %bx	# + (y * 64 << 2)
+	movw	StarEnd+6*k(%si), %di
+	movb	%cl, %fs:(%bx,%di)
+	movsbw	StarEnd+6*k+5(%si), %ax
 	addw	%ax, %di
-	movw	(%si), %bx
-	movb	$0, %fs:(%bx,%di)
-	movsbw	5(%si), %ax
-	addw	%ax, %bx
-	cmpw	$319, %bx
+	cmpw	$319, %di
 	jbe	1f
-	xorw	%bx, %bx
-1:	movw	%bx, (%si)
-	movb	4(%si), %al
+	xorw	%di, %di
+1:	movw	%di, StarEnd+6*k(%si)
+	movb	StarEnd+6*k+4(%si), %al
 	movb	%al, %fs:(%bx,%di)
-	addw	$6, %si
-	loop	RefStar
+	.set	k, k+1
+	.endr
+	addw	$6*StarsPerTrip, %si
+	jnz	RefStar
 	movb	$1, %ah
 	int	$0x16
 	jz	RefFrame
@@ -181,5 +184,6 @@ Stale:	.byte	0
 	.balign	2
 	.globl	StarTable
 StarTable: .skip StarCount * 6		# every field written by the seeding
+StarEnd:
 
 	.section .note.GNU-stack, "", @progbits

@@ -28,23 +28,30 @@ void SeedStarField() {
   Measuring = false;
 }
 
-// Erase, move, wrap and draw every star in index order, straight in video
-// memory. The empty asm statements hide the shifts from GCC, which would fold
-// y * 64 + y * 256 back into a multiplication.
-static void StarPass() {
+// Erase, move, wrap and draw one star, straight in video memory. The place
+// is y * 64 + (y * 64 << 2) + x; the shift by two and its addition are one
+// lea, written out since GCC would fold the sum into a multiplication.
+static inline __attribute__((always_inline)) void MoveStar(Star& s) {
+  uint16_t row = static_cast<uint16_t>(s.y << 6);
+  asm("leaw (%k0,%k0,4), %w0" : "+r"(row));
+  uint16_t x = s.x;
+  wrfs8_at(row, x, 0);
+  x = static_cast<uint16_t>(x + s.speed);
+  if (x > ScreenWidth - 1) x = 0;
+  s.x = x;
+  wrfs8_at(row, x, s.colour);
+}
+
+// Every star in index order, twenty to a trip, so that the loop step is paid
+// 25 times a pass instead of 500.
+const uint16_t StarsPerTrip = 20;
+static_assert(StarCount % StarsPerTrip == 0, "the pass has whole trips");
+
+__attribute__((optimize("O2"))) static void StarPass() {
   set_fs(VideoSegment);
-  for (Star* s = StarTable; s != StarTable + StarCount; ++s) {
-    uint16_t y64 = static_cast<uint16_t>(s->y << 6);
-    asm("" : "+r"(y64));
-    uint16_t y256 = static_cast<uint16_t>(y64 << 2);
-    asm("" : "+r"(y256));
-    uint16_t row = static_cast<uint16_t>(y64 + y256);
-    uint16_t x = s->x;
-    wrfs8_at(row, x, 0);
-    x = static_cast<uint16_t>(x + s->speed);
-    if (x > ScreenWidth - 1) x = 0;
-    s->x = x;
-    wrfs8_at(row, x, s->colour);
+  for (uint16_t i = 0; i != StarCount; i += StarsPerTrip) {
+#pragma GCC unroll 20
+    for (uint16_t k = 0; k != StarsPerTrip; ++k) MoveStar(StarTable[i + k]);
   }
 }
 
