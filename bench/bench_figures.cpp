@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/loop_watch.h"
 #include "framemeter/rate_text.h"
 #include "testpc/machine.h"
 #include "testpc/symbols.h"
@@ -63,44 +64,12 @@ testpc::Scenario Session(double first_key, double second_key) {
   return s;
 }
 
-std::vector<uint8_t> Image(const Machine& m) { return m.read_bytes(m.program(0x100), m.image_size()); }
-
-// Linear addresses of "incl <addr>" (66 FF 06 lo hi) in the image.
-std::vector<uint32_t> IncrementsOf(const Machine& m, uint16_t addr) {
-  std::vector<uint8_t> img = Image(m);
-  std::vector<uint32_t> at;
-  for (size_t i = 0; i + 5 <= img.size(); ++i) {
-    if (img[i] == 0x66 && img[i + 1] == 0xFF && img[i + 2] == 0x06 && img[i + 3] == (addr & 0xFF) &&
-        img[i + 4] == (addr >> 8)) {
-      at.push_back(m.program(static_cast<uint16_t>(0x100 + i)));
-    }
-  }
-  return at;
-}
-
 // Offset of the first byte sequence `want` in [from, from + size) of the segment.
 uint16_t Find(const Machine& m, uint16_t from, uint32_t size, const std::vector<uint8_t>& want, const char* what) {
   std::vector<uint8_t> code = m.read_bytes(m.program(from), size);
   auto it = std::search(code.begin(), code.end(), want.begin(), want.end());
   if (it == code.end()) Fail(std::string("not found: ") + what);
   return static_cast<uint16_t>(from + (it - code.begin()));
-}
-
-// Offsets of "calll target" (66 E8 rel32) in [from, from + size).
-std::vector<uint16_t> CallsTo(const Machine& m, uint16_t from, uint32_t size, uint16_t target) {
-  std::vector<uint8_t> code = m.read_bytes(m.program(from), size);
-  std::vector<uint16_t> at;
-  for (size_t i = 0; i + 6 <= code.size(); ++i) {
-    if (code[i] != 0x66 || code[i + 1] != 0xE8) continue;
-    int32_t rel = static_cast<int32_t>(code[i + 2] | code[i + 3] << 8 | code[i + 4] << 16 |
-                                       static_cast<uint32_t>(code[i + 5]) << 24);
-    if (static_cast<uint16_t>(from + i + 6 + rel) == target) at.push_back(static_cast<uint16_t>(from + i));
-  }
-  return at;
-}
-
-size_t CountIn(const std::vector<uint64_t>& v, uint64_t from, uint64_t to) {
-  return std::lower_bound(v.begin(), v.end(), to) - std::lower_bound(v.begin(), v.end(), from);
 }
 
 struct Spread {
@@ -124,18 +93,6 @@ struct Figures {
   size_t size = 0;
   std::string shown;     // the rate text of the last report
 };
-
-// Frames [e[k], e[k+1]) with no tick entry and no redraw call in them.
-std::vector<std::pair<uint64_t, uint64_t>> PlainFrames(const std::vector<uint64_t>& increments,
-                                                       const std::vector<uint64_t>& ticks,
-                                                       const std::vector<uint64_t>& redraws) {
-  std::vector<std::pair<uint64_t, uint64_t>> out;
-  for (size_t k = 0; k + 1 < increments.size(); ++k) {
-    uint64_t a = increments[k], b = increments[k + 1];
-    if (CountIn(ticks, a, b) == 0 && CountIn(redraws, a, b) == 0) out.push_back({a, b});
-  }
-  return out;
-}
 
 // Mean gap between consecutive erase stores over the plain frames in the log.
 double PerStar(const Machine& m, const std::vector<std::pair<uint64_t, uint64_t>>& frames, size_t& used) {
@@ -171,18 +128,8 @@ Figures MeasureStars(const std::string& com) {
   Machine m(Session(0.3, 7.0));
   m.load_com(com);
 
-  uint16_t meter_frame = sym.offset("_Z10MeterFramev");
-  uint16_t loop = sym.offset("_Z12RunStarFieldv");
-  uint32_t meter_size = sym.size("_Z10MeterFramev");
-  uint32_t loop_increment = 0;
-  for (uint32_t at : IncrementsOf(m, sym.offset("FrameCount"))) {
-    uint32_t off = at - m.program(0);
-    if (off < meter_frame || off >= meter_frame + meter_size) loop_increment = at;
-  }
-  if (!loop_increment) Fail("the frame loop's incl FrameCount is not in the image");
-  std::vector<uint16_t> calls = CallsTo(m, loop, sym.size("_Z12RunStarFieldv"), meter_frame);
-  if (calls.size() != 2) Fail("RunStarField does not call MeterFrame twice");
-  uint32_t redraw_call = m.program(calls[1]), redraw_back = redraw_call + 6;
+  FrameLoop loop = FindFrameLoop(m, sym);
+  uint32_t loop_increment = loop.increment, redraw_call = loop.redraw_call, redraw_back = loop.redraw_back;
 
   // The stub: entry, its far call to the chained handler (FF 1E disp16), the
   // instruction after it, and its iretw.

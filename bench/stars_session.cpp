@@ -1,16 +1,23 @@
 // stars-session: runs STARS.COM in the test PC under a scenario and prints
-// each rate text as it appears on the screen, then saves three screenshots:
-// the paced run (halfway to the first key), the measured run (just before
-// the second key) and the final screen.
+// each rate text as it appears on the screen, then a summary; saves the
+// paced run (halfway to the first key), the measured run (just before the
+// second key), the final screen, an animation of both runs and the summary
+// as JSON.
 //
 //   stars-session STARS.COM SCENARIO.json OUTDIR
 //
 // The scenario needs two keys. Times printed are from the start of the
 // measured run (the meter's installation).
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "bench/gif_movie.h"
+#include "bench/loop_watch.h"
 #include "testpc/machine.h"
 #include "testpc/readback.h"
 #include "testpc/symbols.h"
@@ -24,41 +31,99 @@ namespace {
 constexpr uint32_t kTextBytes = 8 * 320;  // rows 0..7 hold the rate text
 constexpr int kCells = 14;
 constexpr uint64_t kPollHz = 1000;
+constexpr int kMovieFps = 10;
+constexpr double kMoviePaced = 1.5;     // seconds of the paced run, up to the first key
+constexpr double kMovieMeasured = 4.0;  // seconds of the measured run, through the first report
+
+const char kUsage[] =
+    "usage: stars-session STARS.COM SCENARIO.json OUTDIR\n"
+    "Runs STARS.COM in the test PC under the scenario (two keys: the first ends\n"
+    "the paced run, the second the measured run), prints each rate text as it\n"
+    "appears on the emulated screen and a summary, and writes into OUTDIR:\n"
+    "  paced.png     the paced run, halfway to the first key\n"
+    "  measured.png  the measured run, just before the second key\n"
+    "  final.png     the screen after the program's exit\n"
+    "  run.gif       the last 1.5 s of the paced run and 4 s of the measured run\n"
+    "  result.json   the reports and the summary\n"
+    "Exit code 0 when the program exits with 0, cleanly, and every file was\n"
+    "written; 1 otherwise; 2 on bad usage or a run that could not be made.\n";
 
 bool Shot(const Machine& m, const std::string& path, const char* what) {
   bool ok = m.screenshot(path);
-  std::printf("%-13s %s%s\n", what, path.c_str(), ok ? "" : " (FAILED)");
+  std::printf("%-13s %s%s\n", what, path.c_str(), ok ? "" : " (FAILED to write)");
   return ok;
 }
+
+struct Report {
+  double at;  // seconds from the meter's installation
+  std::string text;
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: stars-session STARS.COM SCENARIO.json OUTDIR\n");
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (a.size() > 1 && a[0] == '-') {
+      std::fprintf(stderr, "stars-session: unknown option %s (see --help)\n", a.c_str());
+      return 2;
+    }
+    args.push_back(a);
+  }
+  if (args.size() != 3) {
+    std::fputs(kUsage, stderr);
     return 2;
   }
-  std::string com = argv[1], out = argv[3];
+  const std::string com = args[0], out = args[2];
   try {
-    testpc::Scenario sc = testpc::Scenario::load(argv[2]);
+    testpc::Scenario sc = testpc::Scenario::load(args[1]);
     if (sc.keys.size() < 2) throw std::runtime_error("the scenario needs two keys");
     std::string elf = com.substr(0, com.rfind('.')) + ".elf";
     testpc::Symbols sym = testpc::Symbols::load(elf);
     Machine m(sc);
     m.load_com(com);
     uint32_t fg_at = m.program(sym.offset("MeterForeground")), bg_at = m.program(sym.offset("MeterBackground"));
+    FrameLoop loop = FindFrameLoop(m, sym);
+    uint32_t tick_entry = m.program(sym.offset("MeterTickEntry"));
+    for (uint32_t a : {loop.increment, loop.redraw_call, tick_entry}) m.watch_execution(a);
     double first = sc.keys[0].at, second = sc.keys[1].at;
     std::printf("STARS.COM in the test PC at %llu instructions a second; keys at %.2f s and %.2f s\n",
                 (unsigned long long)sc.cpu_hz, first, second);
 
-    bool ok = true;
-    auto r = m.run_to(m.at_seconds(first / 2));
-    if (r.reason != StopReason::Limit) throw std::runtime_error(std::string("paced run: ") + to_string(r.reason));
-    ok &= Shot(m, out + "/paced.png", "paced run:");
+    // The animation samples the mode 13h screen at fixed emulated times.
+    GifMovie movie(100 / kMovieFps);
+    const uint64_t frame_step = sc.cpu_hz / kMovieFps;
+    uint64_t next_frame = m.at_seconds(first > kMoviePaced ? first - kMoviePaced : 0), movie_end = 0;
+    auto film = [&](Machine& mm) {
+      if (mm.instructions() < next_frame || (movie_end && mm.instructions() >= movie_end)) return;
+      next_frame += frame_step;
+      if (mm.vga().mode() == 0x13) movie.add(mm.vga().mode13_pixels(), mm.vga().dac());
+    };
 
-    r = m.run_until([](Machine& mm) { return mm.vector(0x1C) != mm.default_vector(0x1C); }, 100);
-    if (r.reason != StopReason::Condition) throw std::runtime_error(std::string("no meter: ") + to_string(r.reason));
-    uint64_t hooked = m.instructions();
+    bool ok = true, paced_taken = false;
+    const uint64_t paced_shot = m.at_seconds(first / 2);
+    auto hooked_yet = [](Machine& mm) { return mm.vector(0x1C) != mm.default_vector(0x1C); };
+    testpc::RunResult r;
+    for (;;) {
+      r = m.run_until(
+          [&](Machine& mm) {
+            film(mm);
+            return hooked_yet(mm) || (!paced_taken && mm.instructions() >= paced_shot);
+          },
+          sc.cpu_hz / kPollHz);
+      if (r.reason != StopReason::Condition) throw std::runtime_error(std::string("no meter: ") + to_string(r.reason));
+      if (hooked_yet(m)) break;
+      paced_taken = true;
+      ok &= Shot(m, out + "/paced.png", "paced run:");
+    }
+    const uint64_t hooked = m.instructions();
+    movie_end = hooked + m.at_seconds(kMovieMeasured) - m.at_seconds(0);
+    next_frame = hooked;
     std::printf("measured run from %.3f s; times below are from there\n", m.seconds());
     m.set_video_log_range(0, kTextBytes);
     m.clear_video_log();
@@ -67,13 +132,13 @@ int main(int argc, char** argv) {
     // A draw is done once a whole poll period passes without a byte store
     // into the text rows; only then is the screen read, never mid-draw.
     size_t seen = 0;
-    bool drawing = false;
+    bool drawing = false, placeholder_seen = false;
     uint64_t last_store = 0;
-    int reports = 0;
-    std::string last_text;
+    std::vector<Report> reports;
     uint64_t measured_shot = m.at_seconds(second) - sc.cpu_hz / 20;
     bool measured_taken = false;
     auto poll = [&](Machine& mm) {
+      film(mm);
       const auto& log = mm.video_stores();
       bool stored = false;
       for (; seen < log.size(); ++seen) {
@@ -91,12 +156,14 @@ int main(int argc, char** argv) {
         std::string text = testpc::read_glyph_text(mm, 0, 0, kCells, mm.read8(fg_at), mm.read8(bg_at));
         if (text.find('\0') == std::string::npos) {
           double at = double(last_store - hooked) / double(mm.cpu_hz());
-          if (reports == 0 && last_text.empty())
+          if (!placeholder_seen && reports.empty()) {
+            placeholder_seen = true;
             std::printf("placeholder at %.2f s: %s\n", at, text.c_str());
-          else
-            std::printf("report %d at %.2f s: %s\n", ++reports, at, text.c_str());
+          } else {
+            reports.push_back({at, text});
+            std::printf("report %zu at %.2f s: %s\n", reports.size(), at, text.c_str());
+          }
           std::fflush(stdout);
-          last_text = text;
         }
       }
       return !measured_taken && mm.instructions() >= measured_shot;
@@ -109,8 +176,54 @@ int main(int argc, char** argv) {
     }
     if (r.reason != StopReason::Exited) throw std::runtime_error(std::string("run: ") + to_string(r.reason) + " " + r.detail);
     ok &= Shot(m, out + "/final.png", "final screen:");
-    std::printf("exit code %d at %.2f s; %zu stray accesses\n", m.exit_code(), m.seconds(), m.violations().size());
+    std::string gif_error;
+    bool gif_ok = movie.save(out + "/run.gif", gif_error);
+    std::printf("%-13s %s (%zu frames)%s\n", "animation:", (out + "/run.gif").c_str(), movie.frames(),
+                gif_ok ? "" : (" (FAILED to write: " + gif_error + ")").c_str());
+    ok &= gif_ok;
     if (!measured_taken) std::printf("no measured-run screenshot: the run ended first\n");
+
+    // Instructions a measured frame: from one count to the next, over the
+    // frames with no tick and no redraw in them.
+    double frame_sum = 0;
+    size_t frame_n = 0;
+    for (const auto& f : PlainFrames(m.executions(loop.increment), m.executions(tick_entry),
+                                     m.executions(loop.redraw_call))) {
+      if (f.first < hooked) continue;
+      frame_sum += double(f.second - f.first);
+      ++frame_n;
+    }
+    double per_frame = frame_n ? frame_sum / double(frame_n) : 0;
+    double later_sum = 0;
+    for (size_t k = 1; k < reports.size(); ++k) later_sum += std::strtod(reports[k].text.c_str(), nullptr);
+    double later_mean = reports.size() > 1 ? later_sum / double(reports.size() - 1) : 0;
+
+    char mean_text[32] = "none";
+    if (reports.size() > 1) std::snprintf(mean_text, sizeof mean_text, "%.2f fps", later_mean);
+    std::printf("summary: %zu reports; mean of the reports after the first: %s; emulated CPU: %llu "
+                "instructions a second; %.2f instructions a measured frame\n",
+                reports.size(), mean_text, (unsigned long long)sc.cpu_hz, per_frame);
+    std::printf("exit code %d at %.2f s; %zu stray accesses\n", m.exit_code(), m.seconds(), m.violations().size());
+
+    nlohmann::json j;
+    j["program"] = com;
+    j["cpu_hz"] = sc.cpu_hz;
+    j["instructions_per_measured_frame"] = per_frame;
+    j["reports"] = nlohmann::json::array();
+    for (const Report& rep : reports) {
+      j["reports"].push_back({{"at_seconds", rep.at}, {"text", rep.text},
+                              {"fps", std::strtod(rep.text.c_str(), nullptr)}});
+    }
+    if (reports.size() > 1) j["mean_fps_after_first"] = later_mean;
+    else j["mean_fps_after_first"] = nullptr;
+    j["exit_code"] = m.exit_code();
+    j["stray_accesses"] = m.violations().size();
+    std::ofstream f(out + "/result.json");
+    f << j.dump(2) << "\n";
+    f.close();
+    bool json_ok = bool(f);
+    std::printf("%-13s %s%s\n", "result:", (out + "/result.json").c_str(), json_ok ? "" : " (FAILED to write)");
+    ok &= json_ok;
     return ok && m.violations().empty() && m.exit_code() == 0 ? 0 : 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "stars-session: %s\n", e.what());

@@ -2,7 +2,7 @@
 # Installs what the build, the tests and the DOSBox runs need (Debian 12, as root).
 set -euo pipefail
 packages=(g++ cmake make binutils pkg-config libunicorn-dev libgtest-dev nlohmann-json3-dev
-  libpng-dev dosbox xvfb xdotool python3)
+  libpng-dev libgif-dev dosbox xvfb xdotool python3)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
