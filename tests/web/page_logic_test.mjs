@@ -1,0 +1,188 @@
+// The page's reading of the rate text, its report bookkeeping, the click
+// detector and the exit-code batch, on small fixtures under node.
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import {
+  PLACEHOLDER, glyphTable, readCells, createReportTracker, trackFrame, trackClick,
+  createClickDetector, clickStarts, startupBatch, EXIT_LINE,
+} from "../../web/stars-page.js";
+
+// A made-up 8x8 font: every character its own rows, the blank empty.
+function makeFont() {
+  const font = new Uint8Array(2048);
+  for (let c = 33; c < 256; c++) {
+    for (let r = 0; r < 8; r++) font[c * 8 + r] = (c * (r + 3) + r * 17) & 0xff;
+  }
+  return font;
+}
+
+const FONT = makeFont();
+const WHITE = [252, 252, 252];
+const BLACK = [0, 0, 0];
+const GREEN = [0, 168, 0];
+
+function frame(width = 320, height = 200, colour = BLACK) {
+  const rgb = new Uint8Array(width * height * 3);
+  for (let i = 0; i < rgb.length; i += 3) rgb.set(colour, i);
+  return rgb;
+}
+
+function put(rgb, x, y, colour) {
+  rgb.set(colour, (y * 320 + x) * 3);
+}
+
+function draw(rgb, text, fg, bg, font = FONT) {
+  for (let cell = 0; cell < text.length; cell++) {
+    const code = text.charCodeAt(cell);
+    for (let y = 0; y < 8; y++) {
+      for (let p = 0; p < 8; p++) {
+        put(rgb, cell * 8 + p, y, font[code * 8 + y] & (0x80 >> p) ? fg : bg);
+      }
+    }
+  }
+}
+
+test("the top-left cells read as text only when they are glyphs, brighter on darker", () => {
+  const glyphs = glyphTable(FONT);
+  const cases = [
+    { name: "a rate, white on black", text: "   2538.65 fps", fg: WHITE, bg: BLACK, want: "   2538.65 fps" },
+    { name: "the placeholder", text: PLACEHOLDER, fg: WHITE, bg: BLACK, want: PLACEHOLDER },
+    { name: "a whole-number rate in other colours", text: "     10262 fps", fg: [255, 255, 0], bg: [0, 0, 170], want: "     10262 fps" },
+    { name: "dark on bright is read inverted", text: "   2538.65 fps", fg: BLACK, bg: WHITE, want: null },
+    { name: "a character that no rate holds", text: "   2538.65 fpX", fg: WHITE, bg: BLACK, want: null },
+    { name: "blank cells", text: "              ", fg: WHITE, bg: BLACK, want: null },
+  ];
+  for (const c of cases) {
+    const rgb = frame();
+    draw(rgb, c.text, c.fg, c.bg);
+    assert.equal(readCells(rgb, 320, 200, glyphs), c.want, c.name);
+  }
+
+  const star = frame();
+  draw(star, "   2538.65 fps", WHITE, BLACK);
+  put(star, 100, 3, GREEN);
+  assert.equal(readCells(star, 320, 200, glyphs), null, "a star pixel is a third colour");
+
+  const paced = frame();
+  for (const [x, y] of [[3, 1], [40, 6], [77, 2]]) put(paced, x, y, GREEN);
+  assert.equal(readCells(paced, 320, 200, glyphs), null, "stars alone are no text");
+
+  assert.equal(readCells(frame(640, 400), 640, 400, glyphs), null, "a text-mode frame");
+});
+
+test("the glyph table refuses a font that is none or that draws two rate characters alike", () => {
+  assert.throws(() => glyphTable(new Uint8Array(1024)), /2048 bytes, not 1024/);
+  const twins = makeFont();
+  twins.copyWithin("1".charCodeAt(0) * 8, "7".charCodeAt(0) * 8, "7".charCodeAt(0) * 8 + 8);
+  assert.throws(() => glyphTable(twins), /'1' and '7' alike|'7' and '1' alike/);
+});
+
+// Events: a string or null is one frame's text, "click" a click heard.
+// Frames come 10 ms apart; reports are [text, seconds from the placeholder].
+test("reports: a change of text, or a click followed by the same text", () => {
+  const rate = (v) => `${v.padStart(10)} fps`;
+  const same = (n, text) => Array(n).fill(text);
+  const cases = [
+    {
+      name: "paced frames, the placeholder, then two different rates",
+      events: [null, "xx", null, PLACEHOLDER, PLACEHOLDER, rate("2538.65"), ...same(40, rate("2538.65")), rate("2538.98")],
+      want: [["2538.65 fps", 0.02], ["2538.98 fps", 0.43]],
+    },
+    {
+      name: "the same text for ever without a click is one report",
+      events: [PLACEHOLDER, rate("2500.00"), ...same(400, rate("2500.00"))],
+      want: [["2500.00 fps", 0.01]],
+    },
+    {
+      name: "a click whose report repeats the figure",
+      events: [PLACEHOLDER, rate("2500.00"), ...same(300, rate("2500.00")), "click", ...same(6, rate("2500.00"))],
+      want: [["2500.00 fps", 0.01], ["2500.00 fps", 3.05]],
+    },
+    {
+      name: "a click heard before its new text is one report",
+      events: [PLACEHOLDER, rate("2500.00"), ...same(300, rate("2500.00")), "click", rate("2500.33"), ...same(10, rate("2500.33"))],
+      want: [["2500.00 fps", 0.01], ["2500.33 fps", 3.02]],
+    },
+    {
+      name: "a click heard after its new text is one report",
+      events: [PLACEHOLDER, ...same(300, PLACEHOLDER), rate("2500.00"), rate("2500.00"), "click", ...same(10, rate("2500.00"))],
+      want: [["2500.00 fps", 3.01]],
+    },
+    {
+      name: "clicks and rates before the placeholder count nothing",
+      events: ["click", rate("70.00"), ...same(10, null), PLACEHOLDER, ...same(5, PLACEHOLDER), rate("2500.00")],
+      want: [["2500.00 fps", 0.06]],
+    },
+    {
+      name: "a frame without text in the measured run changes nothing",
+      events: [PLACEHOLDER, rate("2500.00"), null, rate("2500.00")],
+      want: [["2500.00 fps", 0.01]],
+    },
+  ];
+  for (const c of cases) {
+    const tracker = createReportTracker();
+    let time = 1000;
+    for (const e of c.events) {
+      if (e === "click") {
+        trackClick(tracker);
+      } else {
+        trackFrame(tracker, e, time);
+        time += 10;
+      }
+    }
+    assert.deepEqual(tracker.reports.map((r) => [r.text, Number(r.time.toFixed(2))]), c.want, c.name);
+  }
+});
+
+test("a click starts with a swing after half a second of a constant level", () => {
+  const block = (level, swing = 0) => Float32Array.from({ length: 525 }, (_, i) => level + (i % 300 < 150 ? 0 : swing));
+  const cases = [
+    { name: "first swing", blocks: [block(0), block(0, 0.3)], want: [false, true] },
+    { name: "a click lasts several blocks", blocks: [block(0, 0.3), block(0, 0.3), block(0.15, 0.3)], want: [true, false, false] },
+    { name: "a constant level after the click is quiet", blocks: [block(0, 0.3), ...Array(42).fill(block(0.153)), block(0.153, 0.3)], want: [true, ...Array(42).fill(false), true] },
+    { name: "a gap shorter than half a second", blocks: [block(0, 0.3), ...Array(20).fill(block(0)), block(0, 0.3)], want: [true, ...Array(20).fill(false), false] },
+    { name: "a tiny ripple is no click", blocks: [block(0, 0.001)], want: [false] },
+  ];
+  for (const c of cases) {
+    const detector = createClickDetector();
+    assert.deepEqual(c.blocks.map((b) => clickStarts(detector, b, 44100)), c.want, c.name);
+  }
+});
+
+// Runs the batch as COMMAND.COM would, with STARS.COM ending with `code`:
+// "if errorlevel N" holds for any code of N or more.
+function runBatch(batch, code) {
+  const lines = batch.split("\r\n");
+  const labels = new Map(lines.map((l, i) => [l, i]).filter(([l]) => l.startsWith(":")));
+  const echoed = [];
+  let errorlevel = 0;
+  for (let pc = 0, steps = 0; pc < lines.length && steps < 10000; pc++, steps++) {
+    let line = lines[pc];
+    const test = /^if errorlevel (\d+) (.*)$/.exec(line);
+    if (test) {
+      if (errorlevel < Number(test[1])) continue;
+      line = test[2];
+    }
+    const jump = /^goto (\S+)$/.exec(line);
+    if (jump) {
+      assert.ok(labels.has(`:${jump[1]}`), `label ${jump[1]}`);
+      pc = labels.get(`:${jump[1]}`);
+    } else if (line === "STARS.COM") {
+      errorlevel = code;
+    } else if (line === "FONTDUMP.COM") {
+      errorlevel = 0;
+    } else if (line.startsWith("echo ")) {
+      echoed.push(line.slice(5));
+    }
+  }
+  return echoed;
+}
+
+test("the start-up batch turns the program's errorlevel into its exit code line", () => {
+  const batch = startupBatch();
+  for (const code of [0, 1, 2, 9, 10, 127, 254, 255]) {
+    const echoed = runBatch(batch, code);
+    assert.deepEqual(echoed, [`STARS.COM exit code ${code}`], `exit code ${code}`);
+    assert.equal(EXIT_LINE.exec(echoed[0])[1], String(code));
+  }
+});
