@@ -416,10 +416,15 @@ async function startRun() {
   function onGraphicsFrame(rgb) {
     if (!me.fontAsked) {
       // FONTDUMP.COM has run by the time the program is in mode 13h.
+      // Reading a file that is not there would never answer: look first.
       me.fontAsked = true;
-      ci.fsReadFile("FONT.BIN").then((font) => {
+      ci.fsTree().then((tree) => {
+        const saved = (tree.nodes || []).some((n) => n.name === "FONT.BIN" && n.size === 2048);
+        if (!saved) throw new Error("FONTDUMP.COM left no 2048-byte FONT.BIN on C:");
+        return ci.fsReadFile("FONT.BIN");
+      }).then((font) => {
         if (current()) me.glyphs = glyphTable(font);
-      }).catch((error) => current() && fail("The BIOS font could not be read", error));
+      }).catch((error) => current() && fail("The rate cannot be read off the screen", error));
     }
     if (document.body.dataset.phase === "starting") {
       setPhase("paced", "Paced run: one frame per vertical retrace. Press a key (e.g. Space) to start the measured run.");
