@@ -81,7 +81,7 @@ export function readCells(rgb, width, height, glyphs) {
 export function createReportTracker() {
   return {
     measuring: false, start: 0, last: null, reports: [],
-    framesSinceReport: Infinity, framesSinceClick: null,
+    framesSinceReport: Infinity, framesSinceClick: null, clickTime: 0,
   };
 }
 
@@ -113,16 +113,18 @@ export function trackFrame(tracker, text, time) {
   if (text !== tracker.last) {
     report = addReport(tracker, text, time);
   } else if (tracker.framesSinceClick !== null && ++tracker.framesSinceClick >= REPEAT_FRAMES) {
-    report = addReport(tracker, text, time);
+    report = addReport(tracker, text, tracker.clickTime);
   }
   tracker.last = text;
   return report;
 }
 
-// A click heard: the meter has just made a report.
-export function trackClick(tracker) {
+// A click heard at `time`: the meter has just made a report. A report that
+// repeats the figure is dated by its click.
+export function trackClick(tracker, time) {
   if (!tracker.measuring || tracker.framesSinceReport < CLICK_SAME_REPORT_FRAMES) return;
   tracker.framesSinceClick = 0;
+  tracker.clickTime = time;
 }
 
 // Tells click onsets in the emulator's sound: a block with a swing after at
@@ -289,7 +291,7 @@ function drawPlot(reports) {
   }
   for (const t of [0, maxTime / 2, maxTime]) {
     plot.append(svg("text", { class: "tick", x: x(t), y: bottom + 14, "text-anchor": "middle" },
-      `${t.toFixed(0)} s`));
+      `${+t.toFixed(1)} s`));
   }
   plot.append(svg("text", { class: "tick", x: right, y: top + 4, "text-anchor": "end" }, "fps"));
   if (reports.length > 1) {
@@ -442,7 +444,7 @@ async function startRun() {
 
   ci.events().onSoundPush((samples) => {
     if (!current()) return;
-    if (clickStarts(clicks, samples, ci.soundFrequency() || 44100)) trackClick(tracker);
+    if (clickStarts(clicks, samples, ci.soundFrequency() || 44100)) trackClick(tracker, performance.now());
     if (speaker) speaker.play(samples, ci.soundFrequency());
   });
 

@@ -78,7 +78,8 @@ test("the glyph table refuses a font that is none or that draws two rate charact
 });
 
 // Events: a string or null is one frame's text, "click" a click heard.
-// Frames come 10 ms apart; reports are [text, seconds from the placeholder].
+// Frames come 10 ms apart, a click at the time of the next frame; reports are
+// [text, seconds from the placeholder].
 test("reports: a change of text, or a click followed by the same text", () => {
   const rate = (v) => `${v.padStart(10)} fps`;
   const same = (n, text) => Array(n).fill(text);
@@ -96,7 +97,7 @@ test("reports: a change of text, or a click followed by the same text", () => {
     {
       name: "a click whose report repeats the figure",
       events: [PLACEHOLDER, rate("2500.00"), ...same(300, rate("2500.00")), "click", ...same(6, rate("2500.00"))],
-      want: [["2500.00 fps", 0.01], ["2500.00 fps", 3.05]],
+      want: [["2500.00 fps", 0.01], ["2500.00 fps", 3.02]],
     },
     {
       name: "a click heard before its new text is one report",
@@ -124,7 +125,7 @@ test("reports: a change of text, or a click followed by the same text", () => {
     let time = 1000;
     for (const e of c.events) {
       if (e === "click") {
-        trackClick(tracker);
+        trackClick(tracker, time);
       } else {
         trackFrame(tracker, e, time);
         time += 10;
