@@ -4,6 +4,7 @@
 // CPU glue.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 namespace testpc {
@@ -23,6 +24,7 @@ public:
     virtual uint64_t now() const = 0;      // instruction count
     virtual uint64_t cpu_hz() const = 0;   // instructions per emulated second
     double seconds() const { return double(now()) / double(cpu_hz()); }
+    uint64_t at_seconds(double s) const { return uint64_t(std::llround(s * double(cpu_hz()))); }
 };
 
 // A device behind one or more I/O ports (attach with Machine::attach_ports).

@@ -4,108 +4,42 @@
 // Time is the instruction count: one emulated second is Scenario::cpu_hz
 // instructions (a rep-prefixed string instruction counts once per
 // iteration). Hardware interrupts are delivered between instructions.
+// Memory: testpc/memory_map.h; the ROM: testpc/rom.h.
 //
-// Memory map (linear):
-//   00000-00FFF  IVT and BDA, guarded (see Scenario::allowed)
-//   PSP*16 +64K  the program segment: PSP, image at 100h, fill pattern after
-//   A0000-AFFFF  graphics window (VideoWindow device), always allowed
-//   B8000-BFFFF  text memory, always allowed
-//   F0000-FFFFF  ROM, read-only: default interrupt handlers, timer stub, font
-// Anything else is unmapped; touching it stops the run with a violation.
+// The machine wires its parts together: the CPU (cpu.h), memory and guard
+// (memory.h, guard.h), the port bus and its devices (pic.h, pit.h, vga.h),
+// IRQ0's schedule (tick_timer.h), interrupt dispatch (interrupts.h), the
+// firmware (bios.h, keyboard.h, dos.h, vbe.h) and the run loop (run_loop.h).
 #pragma once
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "testpc/bios.h"
+#include "testpc/cpu.h"
 #include "testpc/devices.h"
+#include "testpc/dos.h"
+#include "testpc/guard.h"
+#include "testpc/interrupts.h"
+#include "testpc/keyboard.h"
+#include "testpc/memory.h"
+#include "testpc/memory_map.h"
+#include "testpc/pic.h"
+#include "testpc/pit.h"
+#include "testpc/port_bus.h"
+#include "testpc/run_loop.h"
 #include "testpc/scenario.h"
-
-struct uc_struct;
+#include "testpc/tick_timer.h"
+#include "testpc/vbe.h"
+#include "testpc/vga.h"
 
 namespace testpc {
 
-class Vga;
-class Pit;
-class Pic;
-class VbeFirmware;
-
-enum class StopReason {
-    Exited,     // INT 21h AH=4Ch or INT 20h
-    HostCall,   // the program executed INT host_call_vector; run() again continues after it
-    Limit,      // the budget given to this run call is used up
-    Timeout,    // the scenario's seconds / max_instructions are used up
-    Condition,  // run_until's predicate became true
-    Fault,      // CPU error, unmapped access, ROM write, halt with interrupts off
-};
-const char* to_string(StopReason r);
-
-struct RunResult {
-    StopReason reason = StopReason::Limit;
-    std::string detail;   // for faults: what and where
-};
-
-enum class Reg { EAX, EBX, ECX, EDX, ESI, EDI, EBP, ESP, EIP, EFLAGS, CS, DS, ES, SS, FS, GS };
-
-struct Violation {
-    uint32_t address = 0;
-    bool write = false;
-    unsigned size = 0;
-    uint16_t cs = 0, ip = 0;
-    uint64_t instruction = 0;
-    bool unmapped = false;
-};
-
-struct ModeSet {
-    uint64_t instruction = 0;
-    double seconds = 0;
-    uint8_t mode = 0;
-    bool cleared = true;   // AL bit 7 clear
-};
-
-struct ToneEvent {
-    uint64_t instruction = 0;
-    double seconds = 0;
-    bool on = false;
-    uint16_t divisor = 0;   // channel 2 reload value as written (0 means 65536)
-    double hz = 0;          // 1193182 / divisor
-};
-
-struct VideoStore {
-    uint64_t instruction = 0;
-    uint32_t offset = 0;    // from A0000h
-    uint32_t value = 0;
-    unsigned size = 0;      // 1, 2 or 4
-};
-
-struct PortAccess {
-    uint64_t instruction = 0;
-    uint16_t port = 0;
-    uint32_t value = 0;
-    unsigned size = 0;
-    bool write = false;
-};
-
-struct ServiceCall {
-    uint64_t instruction = 0;
-    uint8_t vector = 0;
-    uint32_t eax = 0, ebx = 0;
-    uint16_t cs = 0, ip = 0;  // after the int
-};
-
-struct KeyDelivery {
-    uint64_t instruction = 0;
-    uint8_t scan = 0, ascii = 0;
-    bool dropped = false;     // buffer was full
-};
-
-class Machine : public Clock {
+class Machine : public Clock, private CpuHost {
 public:
     explicit Machine(const Scenario& scenario = Scenario());
-    ~Machine() override;
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
 
@@ -126,191 +60,118 @@ public:
                         uint64_t check_every = 1000, uint64_t max_instructions = UINT64_MAX);
 
     // Time.
-    uint64_t now() const override { return icount_; }
-    uint64_t cpu_hz() const override { return scenario_.cpu_hz; }
-    uint64_t instructions() const { return icount_; }
-    uint64_t idle_instructions() const { return idle_; }  // time skipped while halted or waiting
-    uint64_t at_seconds(double s) const;                   // instruction count of that time
+    uint64_t now() const override { return cpu_.now(); }
+    uint64_t cpu_hz() const override { return cpu_.cpu_hz(); }
+    uint64_t instructions() const { return cpu_.now(); }
+    uint64_t idle_instructions() const { return cpu_.idle(); }  // time skipped while halted or waiting
 
     // Memory, linear or seg:off. Host accesses are never guarded.
-    uint8_t read8(uint32_t linear) const;
-    uint16_t read16(uint32_t linear) const;
-    uint32_t read32(uint32_t linear) const;
-    std::vector<uint8_t> read_bytes(uint32_t linear, size_t n) const;
-    void write8(uint32_t linear, uint8_t v);
-    void write16(uint32_t linear, uint16_t v);
-    void write32(uint32_t linear, uint32_t v);
-    void write_bytes(uint32_t linear, const void* data, size_t n);
-    static uint32_t linear(uint16_t seg, uint16_t off) { return uint32_t(seg) * 16 + off; }
+    uint8_t read8(uint32_t linear) const { return memory_.read8(linear); }
+    uint16_t read16(uint32_t linear) const { return memory_.read16(linear); }
+    uint32_t read32(uint32_t linear) const { return memory_.read32(linear); }
+    std::vector<uint8_t> read_bytes(uint32_t linear, size_t n) const { return memory_.read_bytes(linear, n); }
+    void write8(uint32_t linear, uint8_t v) { memory_.write8(linear, v); }
+    void write16(uint32_t linear, uint16_t v) { memory_.write16(linear, v); }
+    void write32(uint32_t linear, uint32_t v) { memory_.write32(linear, v); }
+    void write_bytes(uint32_t linear, const void* data, size_t n) { memory_.write_bytes(linear, data, n); }
+    static uint32_t linear(uint16_t seg, uint16_t off) { return linear_address(seg, off); }
     uint16_t psp_segment() const { return scenario_.psp_segment; }
     uint32_t program(uint16_t offset) const { return linear(psp_segment(), offset); }
     size_t image_size() const { return image_size_; }
 
-    // Registers (EIP is the offset in CS, the Unicorn stop quirk corrected).
-    uint32_t reg(Reg r) const;
-    void set_reg(Reg r, uint32_t value);
-    uint16_t ip() const { return uint16_t(reg(Reg::EIP)); }
-    FarPtr vector(uint8_t n) const;               // IVT entry
-    FarPtr default_vector(uint8_t n) const;       // the ROM handler installed at power-on
-    FarPtr rom_font() const;                      // 256 glyphs, 8 bytes each
+    // Registers (EIP is the offset in CS).
+    uint32_t reg(Reg r) const { return cpu_.reg(r); }
+    void set_reg(Reg r, uint32_t value) { cpu_.set_reg(r, value); }
+    uint16_t ip() const { return cpu_.ip(); }
+    // Changes one bit of the FLAGS an int returns (for services).
+    void set_flag(uint32_t mask, bool on) { cpu_.set_flag(mask, on); }
+    FarPtr vector(uint8_t n) const { return interrupts_.vector(n); }   // IVT entry
+    FarPtr default_vector(uint8_t n) const;   // the ROM handler installed at power-on
+    FarPtr rom_font() const;                  // 256 glyphs, 8 bytes each
 
     // Outcome and records.
-    bool exited() const { return exited_; }
-    int exit_code() const { return exit_code_; }
-    const std::vector<ModeSet>& mode_sets() const { return mode_sets_; }
-    const std::vector<ToneEvent>& tone_events() const;
-    const std::vector<Violation>& violations() const { return violations_; }
-    const std::vector<ServiceCall>& unknown_services() const { return unknown_; }
-    const std::vector<KeyDelivery>& keys_delivered() const { return keys_delivered_; }
-    const std::string& dos_output() const { return dos_output_; }  // INT 21h AH=09h text
-    uint64_t ticks_delivered() const { return ticks_delivered_; }
-    uint64_t ticks_raised() const { return ticks_raised_; }
-    uint64_t ticks_lost() const { return ticks_lost_; }   // raised while one was still pending
-    uint64_t int1c_dispatches() const { return int1c_; }
-    uint64_t host_calls() const { return host_calls_; }
-    uint64_t tick_time(uint64_t k) const;   // instruction count of tick k (k >= 1)
+    bool exited() const { return run_.exited(); }
+    int exit_code() const { return run_.exit_code(); }
+    const std::vector<ModeSet>& mode_sets() const { return bios_.mode_sets(); }
+    const std::vector<ToneEvent>& tone_events() const { return pit_.tone_events(); }
+    const std::vector<Violation>& violations() const { return guard_.violations(); }
+    const std::vector<ServiceCall>& unknown_services() const { return interrupts_.unknown_services(); }
+    const std::vector<KeyDelivery>& keys_delivered() const { return keyboard_.delivered(); }
+    const std::string& dos_output() const { return dos_.output(); }  // INT 21h AH=02h/09h text
+    uint64_t ticks_delivered() const { return timer_.delivered(); }
+    uint64_t ticks_raised() const { return timer_.raised(); }
+    uint64_t ticks_lost() const { return timer_.lost(); }   // raised while one was still pending
+    uint64_t int1c_dispatches() const { return interrupts_.int1c_dispatches(); }
+    uint64_t host_calls() const { return interrupts_.host_calls(); }
+    uint64_t tick_time(uint64_t k) const { return timer_.tick_time(k); }   // instruction count of tick k (k >= 1)
 
-    void set_video_log(bool on) { video_log_on_ = on; }
+    void set_video_log(bool on) { memory_.set_video_log(on); }
     // Log only stores whose offset from A0000h lies in [begin, end).
-    void set_video_log_range(uint32_t begin, uint32_t end) { video_log_begin_ = begin; video_log_end_ = end; }
-    const std::vector<VideoStore>& video_stores() const { return video_log_; }
-    void clear_video_log() { video_log_.clear(); }
+    void set_video_log_range(uint32_t begin, uint32_t end) { memory_.set_video_log_range(begin, end); }
+    const std::vector<VideoStore>& video_stores() const { return memory_.video_stores(); }
+    void clear_video_log() { memory_.clear_video_log(); }
     // Instruction counts at which the instruction at a linear address began.
-    void watch_execution(uint32_t linear) { watches_[linear]; }
-    const std::vector<uint64_t>& executions(uint32_t linear) const;
-    void set_port_log(bool on) { port_log_on_ = on; }
-    const std::vector<PortAccess>& port_log() const { return port_log_; }
-    void clear_port_log() { port_log_.clear(); }
-    const std::vector<PortAccess>& unknown_ports() const { return unknown_ports_; }
+    void watch_execution(uint32_t linear) { cpu_.watch_execution(linear); }
+    const std::vector<uint64_t>& executions(uint32_t linear) const { return cpu_.executions(linear); }
+    void set_port_log(bool on) { ports_.set_log(on); }
+    const std::vector<PortAccess>& port_log() const { return ports_.log(); }
+    void clear_port_log() { ports_.clear_log(); }
+    const std::vector<PortAccess>& unknown_ports() const { return ports_.unknown(); }
 
     // Guard configuration (replaces or extends the scenario's set).
-    void set_allowed(const std::vector<AllowedRange>& ranges) { allowed_ = ranges; }
-    void allow(uint32_t begin, uint32_t end, bool read, bool write) { allowed_.push_back({begin, end, read, write}); }
+    void set_allowed(const std::vector<AllowedRange>& ranges) { guard_.set_allowed(ranges); }
+    void allow(uint32_t begin, uint32_t end, bool read, bool write) { guard_.allow(begin, end, read, write); }
 
-    void schedule_key(double at, uint8_t scan, uint8_t ascii);
+    void schedule_key(double at, uint8_t scan, uint8_t ascii) { keyboard_.schedule(at, scan, ascii); }
 
     // Devices.
-    Vga& vga() { return *vga_; }
-    const Vga& vga() const { return *vga_; }
-    Pit& pit() { return *pit_; }
+    Vga& vga() { return vga_; }
+    const Vga& vga() const { return vga_; }
+    Pit& pit() { return pit_; }
     // The VBE firmware and its banked framebuffer (testpc/vbe.h); set up from
     // Scenario::vbe, configurable before load_com.
-    VbeFirmware& vbe() { return *vbe_; }
-    const VbeFirmware& vbe() const { return *vbe_; }
-    void attach_ports(uint16_t first, uint16_t last, PortDevice* dev);
-    void set_video_window(VideoWindow* w) { window_ = w; }
+    VbeFirmware& vbe() { return vbe_; }
+    const VbeFirmware& vbe() const { return vbe_; }
+    void attach_ports(uint16_t first, uint16_t last, PortDevice* dev) { ports_.attach(first, last, dev); }
+    void set_video_window(VideoWindow* w) { memory_.set_video_window(w); }
 
     // Screens. Text cells are char | attr << 8, 80x25.
     std::vector<uint16_t> text_cells() const;
     std::string text_row(int row) const;          // 80 CP437 bytes
     bool screenshot(const std::string& png_path) const;  // of the current mode
 
-    // Extension point for firmware added later (e.g. VBE on INT 10h AH=4Fh):
-    // a handler sees the registers at the int and returns true when it
-    // served the call. Handlers run before the built-in services.
+    // Extension point for further firmware: a handler sees the registers at
+    // the int and returns true when it served the call (writing registers
+    // back with set_reg and set_flag). Handlers run before the built-in
+    // services.
     using ServiceHandler = std::function<bool(Machine&)>;
     void add_service(uint8_t vector, ServiceHandler handler);
-    // Registers as the service left them are written back by the handler
-    // with set_reg; set_flag changes one bit of the FLAGS the int returns.
-    void set_flag(uint32_t mask, bool on);
-
-    struct Impl;   // CPU hook glue (machine.cpp)
-    friend struct Impl;
-    friend class VbeFirmware;
 
 private:
-    void map_memory();
-    void build_rom();
-    void init_bda();
-    void set_ivt_defaults();
-    RunResult run_core(uint64_t target, const std::function<bool(Machine&)>* pred, uint64_t check_every);
-    void process_events();
-    bool deliver_irq0();
-    void push16(uint16_t v);
-    void dispatch_ivt(uint8_t n, uint16_t ret_ip);
-    void reschedule();
-    uint64_t next_event() const;
-
-    // interrupts and services (bios.cpp)
-    void on_interrupt(uint32_t intno);
-    bool service(uint8_t n);   // true when handled on the host
-    void int10();
-    void int16();
-    void int1a();
-    void int21();
-    void unknown_service(uint8_t n);
-    void set_mode(uint8_t mode);
-    void key_into_buffer(const KeyPress& k);
-
-    // port and memory glue
-    uint32_t port_in(uint16_t port, int size);
-    void port_out(uint16_t port, int size, uint32_t value);
-    uint64_t page0_read(uint64_t off, unsigned size);
-    void page0_write(uint64_t off, unsigned size, uint64_t value);
-    uint64_t window_read(uint64_t off, unsigned size);
-    void window_write(uint64_t off, unsigned size, uint64_t value);
-    bool guard_allows(uint32_t addr, unsigned size, bool write) const;
-    void record_violation(uint32_t addr, unsigned size, bool write, bool unmapped);
-    uint16_t current_cs() const;
-
-    // firmware glue (for VbeFirmware)
-    void rom_write(uint16_t offset, const void* data, size_t n);
-    void firmware_bytes(uint32_t linear, const void* data, size_t n);   // maps read-only memory as needed
-    void firmware_stray_store(uint32_t linear, unsigned size);
-    void power_on_mode(uint8_t mode);
-
-    enum class Stop { None, Slice, Exit, HostCall, Wait, Fault };
+    // CpuHost
+    void interrupt(uint32_t intno) override { interrupts_.on_interrupt(intno); }
+    uint32_t port_in(uint16_t port, int size) override { return ports_.in(port, size); }
+    void port_out(uint16_t port, int size, uint32_t value) override;
+    void bad_access(uint32_t address, unsigned size, bool write, bool unmapped) override {
+        guard_.record(address, size, write, unmapped);
+    }
 
     Scenario scenario_;
-    uc_struct* uc_ = nullptr;
-    std::unique_ptr<Vga> vga_;
-    std::unique_ptr<Pit> pit_;
-    std::unique_ptr<Pic> pic_;
-    std::unique_ptr<VbeFirmware> vbe_;
-    std::vector<uint32_t> firmware_pages_;   // pages mapped for firmware data
-    std::vector<PortDevice*> ports_;   // 65536 entries
-    VideoWindow* window_ = nullptr;
-    uint8_t page0_[0x1000] = {};
-    std::vector<AllowedRange> allowed_;
-
-    // CPU loop state
-    uint64_t icount_ = 0;
-    uint64_t idle_ = 0;
-    uint64_t stop_at_ = 0;
-    uint64_t limit_ = UINT64_MAX;      // scenario limit as an instruction count
-    uint64_t last_pc_ = 0;
-    bool irq_wait_ = false;           // a tick is pending: check IF every instruction
-    Stop stop_ = Stop::None;
-    std::string fault_;
+    Pic pic_;
+    Cpu cpu_;
+    Guard guard_;
+    Memory memory_;
+    PortBus ports_;
+    Pit pit_;
+    Vga vga_;
+    TickTimer timer_;
+    Keyboard keyboard_;
+    Interrupts interrupts_;
+    RunLoop run_;
+    Bios bios_;
+    Dos dos_;
+    VbeFirmware vbe_;
     size_t image_size_ = 0;
-
-    // timer
-    uint64_t next_tick_k_ = 1;
-    uint64_t next_tick_at_ = 0;
-    bool tick_pending_ = false;
-    uint64_t ticks_raised_ = 0, ticks_delivered_ = 0, ticks_lost_ = 0, int1c_ = 0;
-
-    // keyboard
-    std::vector<KeyPress> keys_;       // sorted by time, not yet delivered
-    size_t next_key_ = 0;
-    std::vector<KeyDelivery> keys_delivered_;
-
-    // records
-    bool exited_ = false;
-    int exit_code_ = 0;
-    uint64_t host_calls_ = 0;
-    std::vector<ModeSet> mode_sets_;
-    std::vector<Violation> violations_;
-    std::vector<ServiceCall> unknown_;
-    std::string dos_output_;
-    bool video_log_on_ = false;
-    uint32_t video_log_begin_ = 0, video_log_end_ = UINT32_MAX;
-    std::unordered_map<uint32_t, std::vector<uint64_t>> watches_;
-    std::vector<VideoStore> video_log_;
-    bool port_log_on_ = false;
-    std::vector<PortAccess> port_log_;
-    std::vector<PortAccess> unknown_ports_;
-    std::vector<std::pair<uint8_t, ServiceHandler>> service_handlers_;
 };
 
 }  // namespace testpc

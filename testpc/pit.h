@@ -1,5 +1,5 @@
 // Programmable interval timer (ports 40h-43h) with the speaker gate at port
-// 61h, and the interrupt controller's command/mask ports (20h, 21h).
+// 61h.
 // Channel 0's rate is fixed at the power-on 65536 divisor: the machine
 // schedules IRQ0 itself; writes to it are kept but do not change the rate.
 #pragma once
@@ -8,11 +8,19 @@
 #include <vector>
 
 #include "testpc/devices.h"
-#include "testpc/machine.h"
 
 namespace testpc {
 
 constexpr double kPitHz = 1193182.0;
+
+// The speaker turned on or off, or its tone changed while on.
+struct ToneEvent {
+    uint64_t instruction = 0;
+    double seconds = 0;
+    bool on = false;
+    uint16_t divisor = 0;   // channel 2 reload value as written (0 means 65536)
+    double hz = 0;          // 1193182 / divisor
+};
 
 class Pit : public PortDevice {
 public:
@@ -39,22 +47,6 @@ private:
     bool was_on_ = false;
     uint16_t on_divisor_ = 0;
     std::vector<ToneEvent> tones_;
-};
-
-// Enough of the 8259 for IRQ0: in-service until a non-specific EOI, and the
-// mask bit.
-class Pic : public PortDevice {
-public:
-    uint8_t in8(uint16_t port) override;
-    void out8(uint16_t port, uint8_t value) override;
-    bool irq0_blocked() const { return in_service_ || (mask_ & 1); }
-    void start_irq0() { in_service_ = true; }
-    uint64_t eois() const { return eois_; }
-
-private:
-    bool in_service_ = false;
-    uint8_t mask_ = 0;
-    uint64_t eois_ = 0;
 };
 
 }  // namespace testpc

@@ -171,7 +171,7 @@ VbeConfig vbe_of(const json& j) {
             if (!f.contains("function") || !f.contains("ax")) fail("a forced VBE result needs function and ax");
             VbeForcedResult r;
             r.function = uint8_t(number_of(f["function"], "function", 0xFF));
-            if (r.function != 0 && r.function != 1 && r.function != 3 && r.function != 5)
+            if (!is_vbe_function(r.function))
                 fail("a forced VBE result is for function 0, 1, 3 or 5");
             if (f.contains("call")) r.call = uint32_t(number_of(f["call"], "call", 0xFFFFFFFF));
             r.ax = uint16_t(number_of(f["ax"], "ax", 0xFFFF));
@@ -182,6 +182,16 @@ VbeConfig vbe_of(const json& j) {
 }
 
 }  // namespace
+
+std::vector<AllowedRange> default_allowed() {
+    return {
+        {0x070, 0x074, true, true},   // IVT entry 1Ch
+        {0x41A, 0x41E, true, true},   // keyboard buffer head and tail
+        {0x41E, 0x43E, true, false},  // keyboard buffer
+        {0x450, 0x452, true, true},   // cursor of page 0
+        {0x46C, 0x470, true, false},  // tick count
+    };
+}
 
 KeyPress named_key(const std::string& name, double at) {
     static const char* row_q = "qwertyuiop";

@@ -5,24 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "testpc/vbe.h"
+#include "testpc/guard.h"
+#include "testpc/keyboard.h"
+#include "testpc/vbe_config.h"
 
 namespace testpc {
-
-struct KeyPress {
-    double at = 0;       // emulated seconds
-    uint8_t scan = 0;
-    uint8_t ascii = 0;
-};
-
-// A linear address range [begin, end) the program may read and/or write
-// outside its own segment and the video windows.
-struct AllowedRange {
-    uint32_t begin = 0;
-    uint32_t end = 0;
-    bool read = false;
-    bool write = false;
-};
 
 // IVT entry 1Ch rw, keyboard head/tail rw, keyboard buffer r, page-0 cursor
 // rw, tick count r.
