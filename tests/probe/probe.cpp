@@ -9,12 +9,12 @@ ProbeBlock ProbeRequest;
 
 static bool Serve(ProbeBlock& r) {
   switch (ProbeArea(r.op)) {
-    case 0x00: ExitProgram(static_cast<uint8_t>(r.arg[0]));
-    case 0x01: return ServePc(r);
-    case 0x02: return ServeVga(r);
-    case 0x03: return ServeConsole(r);
-    case 0x04: return ServeVesa2(r);
-    case 0x05: return ServeMeter(r);
+    case AreaControl: ExitProgram(static_cast<uint8_t>(r.arg[0]));
+    case AreaPc: return ServePc(r);
+    case AreaVga: return ServeVga(r);
+    case AreaConsole: return ServeConsole(r);
+    case AreaVesa2: return ServeVesa2(r);
+    case AreaMeter: return ServeMeter(r);
     default: return false;
   }
 }

@@ -5,11 +5,24 @@
 
 #include "rt/short_text.h"
 
+// The areas, one per library folder: an operation code's high byte.
+enum ProbeAreaCode : uint8_t {
+  AreaControl = 0x00,
+  AreaPc = 0x01,
+  AreaVga = 0x02,
+  AreaConsole = 0x03,
+  AreaVesa2 = 0x04,
+  AreaMeter = 0x05,
+};
+
+// The first operation code of an area.
+constexpr uint16_t ProbeAreaBase(ProbeAreaCode area) { return static_cast<uint16_t>(area << 8); }
+
 enum ProbeOp : uint16_t {
-  OpExit = 0x0000,  // arg0: exit code
+  OpExit = ProbeAreaBase(AreaControl),  // arg0: exit code
 
   // pc/: firmware and hardware modules
-  OpEnterMode13 = 0x0100,
+  OpEnterMode13 = ProbeAreaBase(AreaPc),
   OpLeaveToText,
   OpWaitVerticalRetrace,
   OpClearMode13,         // arg0: colour

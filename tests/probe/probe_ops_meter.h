@@ -3,8 +3,10 @@
 #pragma once
 #include <stdint.h>
 
+#include "tests/probe/probe_ops.h"
+
 enum ProbeMeterOp : uint16_t {
-  OpMeterStart = 0x0500,  // arg0: x, arg1: y (low 16 bits), arg2: always
+  OpMeterStart = ProbeAreaBase(AreaMeter),  // arg0: x, arg1: y (low 16 bits), arg2: always
   OpMeterFrame,
   OpMeterStop,
   OpMeterFrames,          // arg0: n; MeterFrame n times

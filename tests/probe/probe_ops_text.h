@@ -4,15 +4,17 @@
 #pragma once
 #include <stdint.h>
 
+#include "tests/probe/probe_ops.h"
+
 enum ProbeTextOp : uint16_t {
   // vga/
-  OpDrawText13 = 0x0200,  // arg0: x, arg1: y, arg2: fg, arg3: bg; text
+  OpDrawText13 = ProbeAreaBase(AreaVga),  // arg0: x, arg1: y, arg2: fg, arg3: bg; text
   OpDrawTextUnchained,    // as OpDrawText13
   OpEnterUnchained,       // mode 13h, then planar memory (sequencer 4 = 06h), byte-mode CRTC
   OpSetMapMask,           // arg0: plane bits 0..3
 
   // console/
-  OpConsoleTextMode = 0x0300,
+  OpConsoleTextMode = ProbeAreaBase(AreaConsole),
   OpConsoleSetCursor,        // arg0: column, arg1: row
   OpConsoleSetCursorOffset,  // arg0: byte offset
   OpConsoleScroll,

@@ -4,8 +4,10 @@
 #pragma once
 #include <stdint.h>
 
+#include "tests/probe/probe_ops.h"
+
 enum ProbeVesa2Op : uint16_t {
-  OpQueryVbeInfo = 0x0400,  // result0: VbeResult
+  OpQueryVbeInfo = ProbeAreaBase(AreaVesa2),  // result0: VbeResult
   OpCurrentVbeMode,         // result0: mode, result1: VbeResult
   OpWindowPosition,         // arg0: window; result0: position, result1: VbeResult
   OpVbeResultText,          // arg0: VbeResult to set first; text := VbeResultText()

@@ -17,6 +17,17 @@ struct Out {
     uint16_t ax, bx, cx, dx;
 };
 
+// The requests of the vbe_calls fixture (its Kind word).
+enum Kind : uint16_t {
+    Int10 = 1,            // int 10h with AX, BX, CX, DX and ES:DI = Buffer
+    FarCall16 = 2,        // 16-bit far call to Far with BX, DX
+    FarCall32 = 3,        // 32-bit far call to Far32 with BX, DX
+    StoreWindowByte = 4,  // low byte of CX to A000:DI
+    LoadWindowByte = 5,   // the byte at A000:DI into AL
+    LoadFarWord = 6,      // the word at DX:DI into AX
+    StoreFarWord = 7,     // CX to DX:DI
+};
+
 // The vbe_calls fixture, parked at its first request.
 struct Rig {
     testpc_test::Loaded l;
@@ -25,7 +36,7 @@ struct Rig {
         EXPECT_EQ(m.run().reason, StopReason::HostCall);
     }
     uint32_t at(const char* sym) const { return m.program(l.sym.offset(sym)); }
-    Out req(uint16_t kind, uint16_t ax = 0, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0, uint16_t di = 0) {
+    Out req(Kind kind, uint16_t ax = 0, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0, uint16_t di = 0) {
         m.write16(at("Kind"), kind);
         m.write16(at("ReqAX"), ax);
         m.write16(at("ReqBX"), bx);
@@ -36,7 +47,7 @@ struct Rig {
         EXPECT_EQ(r.reason, StopReason::HostCall) << r.detail;
         return {l.word("OutAX"), l.word("OutBX"), l.word("OutCX"), l.word("OutDX")};
     }
-    Out int10(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) { return req(1, ax, bx, cx, dx); }
+    Out int10(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) { return req(Int10, ax, bx, cx, dx); }
     std::vector<uint8_t> buffer(size_t n = 600) const { return m.read_bytes(at("Buffer"), n); }
     void clear_buffer() {
         std::vector<uint8_t> fill(600, 0xEE);
@@ -137,7 +148,7 @@ TEST(VbeFirmware, AbsentLeavesEveryCallAsItCame) {
     // Nor does the window function answer.
     r.m.vbe().set_start_mode(0x101);
     r.set_far(kRomWindowFunction);
-    r.req(2, 0, 0x0000, 0, 5);
+    r.req(FarCall16, 0, 0x0000, 0, 5);
     EXPECT_TRUE(r.m.vbe().window_moves().empty());
 }
 
@@ -217,16 +228,16 @@ TEST(VbeWindows, MovedByInterruptAndFarCallWithGranularity) {
     // 4F05h set, then get.
     EXPECT_EQ(r.int10(0x4F05, 0x0000, 0, 16).ax, 0x004F);
     EXPECT_EQ(r.int10(0x4F05, 0x0100, 0, 0x9999).dx, 16);
-    r.req(4, 0, 0, 0xA1, 0, 0x0010);
+    r.req(StoreWindowByte, 0, 0, 0xA1, 0, 0x0010);
     EXPECT_EQ(v.framebuffer()[16 * 4096 + 0x10], 0xA1);
 
     // The window function: DX = bank 3 << 4 at 4 KiB granularity.
-    Out o = r.req(2, 0x1111, 0x0000, 0, 48);
+    Out o = r.req(FarCall16, 0x1111, 0x0000, 0, 48);
     EXPECT_EQ(o.ax, 0x1111) << "nothing comes back in AX";
-    r.req(4, 0, 0, 0xB2, 0, 0xFFFF);
+    r.req(StoreWindowByte, 0, 0, 0xB2, 0, 0xFFFF);
     EXPECT_EQ(v.framebuffer()[3 * 65536 + 0xFFFF], 0xB2);
-    EXPECT_EQ(r.req(5, 0, 0, 0, 0, 0xFFFF).ax & 0xFF, 0xB2) << "read back through the same window";
-    EXPECT_EQ(r.req(2, 0, 0x0100, 0, 0).dx, 48) << "BH=01h through the far call";
+    EXPECT_EQ(r.req(LoadWindowByte, 0, 0, 0, 0, 0xFFFF).ax & 0xFF, 0xB2) << "read back through the same window";
+    EXPECT_EQ(r.req(FarCall16, 0, 0x0100, 0, 0).dx, 48) << "BH=01h through the far call";
     EXPECT_EQ(v.window_position(0), 48);
 
     const auto& mv = v.window_moves();
@@ -253,20 +264,20 @@ TEST(VbeWindows, SeparateReadAndWriteWindows) {
     v.describe(0x101, mi);
     v.set_start_mode(0x101);
     r.set_far(kRomWindowFunction);
-    r.req(2, 0, 0x0001, 0, 2);   // B to bank 2
-    r.req(4, 0, 0, 0x5A, 0, 0x0100);
+    r.req(FarCall16, 0, 0x0001, 0, 2);   // B to bank 2
+    r.req(StoreWindowByte, 0, 0, 0x5A, 0, 0x0100);
     EXPECT_EQ(v.framebuffer()[2 * 65536 + 0x100], 0x5A);
-    EXPECT_NE(r.req(5, 0, 0, 0, 0, 0x0100).ax & 0xFF, 0x5A) << "A still shows bank 0";
+    EXPECT_NE(r.req(LoadWindowByte, 0, 0, 0, 0, 0x0100).ax & 0xFF, 0x5A) << "A still shows bank 0";
     r.int10(0x4F05, 0x0000, 0, 2);
-    EXPECT_EQ(r.req(5, 0, 0, 0, 0, 0x0100).ax & 0xFF, 0x5A);
+    EXPECT_EQ(r.req(LoadWindowByte, 0, 0, 0, 0, 0x0100).ax & 0xFF, 0x5A);
 
     // Without a readable window reads float; without a writeable one stores vanish.
     mi.win_a_attributes = 0x01;
     mi.win_b_attributes = 0x00;
     v.describe(0x101, mi);
     uint64_t before = v.dropped_accesses();
-    r.req(4, 0, 0, 0x77, 0, 0x0200);
-    EXPECT_EQ(r.req(5, 0, 0, 0, 0, 0x0200).ax & 0xFF, 0xFF);
+    r.req(StoreWindowByte, 0, 0, 0x77, 0, 0x0200);
+    EXPECT_EQ(r.req(LoadWindowByte, 0, 0, 0, 0, 0x0200).ax & 0xFF, 0xFF);
     EXPECT_EQ(v.dropped_accesses(), before + 2);
 }
 
@@ -274,7 +285,7 @@ TEST(VbeWindows, ThirtyTwoBitFarCallFailsVisibly) {
     Rig r;
     r.m.vbe().set_start_mode(0x101);
     r.set_far(kRomWindowFunction);
-    r.m.write16(r.at("Kind"), 3);
+    r.m.write16(r.at("Kind"), FarCall32);
     r.m.write16(r.at("ReqBX"), 0);
     r.m.write16(r.at("ReqDX"), 1);
     RunResult res = r.m.run(100000);
@@ -292,11 +303,11 @@ TEST(VbeModeList, AtAFarAddressUpToAFullSegment) {
     ASSERT_EQ(r.int10(0x4F00).ax, 0x004F);
     EXPECT_EQ(r.buf_far(0x0E), (FarPtr{0x2000, 0x0000}));
     // The program reads it there, first and last word, with no violation.
-    EXPECT_EQ(r.req(6, 0, 0, 0, 0x2000, 0x0000).ax, 0x4000);
-    EXPECT_EQ(r.req(6, 0, 0, 0, 0x2000, 0xFFFE).ax, uint16_t(0x4000 + 32767 % 0x1000));
+    EXPECT_EQ(r.req(LoadFarWord, 0, 0, 0, 0x2000, 0x0000).ax, 0x4000);
+    EXPECT_EQ(r.req(LoadFarWord, 0, 0, 0, 0x2000, 0xFFFE).ax, uint16_t(0x4000 + 32767 % 0x1000));
     EXPECT_TRUE(r.m.violations().empty());
     // It is ROM to the program.
-    r.m.write16(r.at("Kind"), 7);
+    r.m.write16(r.at("Kind"), StoreFarWord);
     r.m.write16(r.at("ReqDX"), 0x2000);
     r.m.write16(r.at("ReqDI"), 0x0010);
     EXPECT_EQ(r.m.run(100000).reason, StopReason::Fault);
@@ -327,9 +338,9 @@ TEST(VbeModeList, WrittenExactlyAsGivenInEachPlace) {
         // Wrapping inside the segment, as a 16-bit index does.
         Rig r;
         r.m.vbe().set_mode_list_at({0x3000, 0xFFFE}, {0x0111, 0x0112, 0xFFFF});
-        EXPECT_EQ(r.req(6, 0, 0, 0, 0x3000, 0xFFFE).ax, 0x0111);
-        EXPECT_EQ(r.req(6, 0, 0, 0, 0x3000, 0x0000).ax, 0x0112);
-        EXPECT_EQ(r.req(6, 0, 0, 0, 0x3000, 0x0002).ax, 0xFFFF);
+        EXPECT_EQ(r.req(LoadFarWord, 0, 0, 0, 0x3000, 0xFFFE).ax, 0x0111);
+        EXPECT_EQ(r.req(LoadFarWord, 0, 0, 0, 0x3000, 0x0000).ax, 0x0112);
+        EXPECT_EQ(r.req(LoadFarWord, 0, 0, 0, 0x3000, 0x0002).ax, 0xFFFF);
         EXPECT_TRUE(r.m.violations().empty());
     }
     Machine m;
@@ -343,7 +354,7 @@ TEST(VbeModeList, WrittenExactlyAsGivenInEachPlace) {
 TEST(VbeFirmware, InfoBlockOutsideTheProgramIsAViolation) {
     Rig r;
     // ES:DI at a segment that is not mapped: the firmware store stops the run.
-    r.m.write16(r.at("Kind"), 1);
+    r.m.write16(r.at("Kind"), Int10);
     r.m.write16(r.at("ReqAX"), 0x4F00);
     r.m.set_reg(Reg::ES, 0x7000);
     RunResult res = r.m.run(100000);

@@ -1,13 +1,14 @@
 # Runs the request the host leaves in Kind and Req*, stores the registers
-# that come back in Out*, then asks for the next with int F0h.
-#   1: int 10h with AX, BX, CX, DX and ES:DI = Buffer
-#   2: 16-bit far call to Far with BX, DX
-#   3: 32-bit far call to Far32 with BX, DX
-#   4: store the low byte of CX at A000:DI
-#   5: load the byte at A000:DI into AL
-#   6: load the word at DX:DI into AX
-#   7: store CX at DX:DI
-#   other: exit
+# that come back in Out*, then asks for the next with int F0h. Kinds (the
+# host's names in vbe_test.cpp):
+	.set	INT10, 1		# int 10h with AX, BX, CX, DX and ES:DI = Buffer
+	.set	FAR_CALL16, 2		# 16-bit far call to Far with BX, DX
+	.set	FAR_CALL32, 3		# 32-bit far call to Far32 with BX, DX
+	.set	STORE_WINDOW_BYTE, 4	# store the low byte of CX at A000:DI
+	.set	LOAD_WINDOW_BYTE, 5	# load the byte at A000:DI into AL
+	.set	LOAD_FAR_WORD, 6	# load the word at DX:DI into AX
+	.set	STORE_FAR_WORD, 7	# store CX at DX:DI
+# Any other kind exits.
 	.code16
 	.globl	_start, Kind, ReqAX, ReqBX, ReqCX, ReqDX, ReqDI, OutAX, OutBX, OutCX, OutDX
 	.globl	Far, Far32, Buffer
@@ -18,19 +19,19 @@ next:	int	$0xf0
 	movw	ReqCX, %cx
 	movw	ReqDX, %dx
 	movw	ReqDI, %di
-	cmpw	$1, Kind
+	cmpw	$INT10, Kind
 	je	1f
-	cmpw	$2, Kind
+	cmpw	$FAR_CALL16, Kind
 	je	2f
-	cmpw	$3, Kind
+	cmpw	$FAR_CALL32, Kind
 	je	3f
-	cmpw	$4, Kind
+	cmpw	$STORE_WINDOW_BYTE, Kind
 	je	4f
-	cmpw	$5, Kind
+	cmpw	$LOAD_WINDOW_BYTE, Kind
 	je	5f
-	cmpw	$6, Kind
+	cmpw	$LOAD_FAR_WORD, Kind
 	je	6f
-	cmpw	$7, Kind
+	cmpw	$STORE_FAR_WORD, Kind
 	je	7f
 	movw	$0x4c00, %ax
 	int	$0x21
