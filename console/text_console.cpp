@@ -1,19 +1,17 @@
 #include "console/text_console.h"
 #include "pc/bios.h"
 #include "pc/far_mem.h"
-#include "pc/io.h"
+#include "pc/segments.h"
+#include "pc/vga_regs.h"
 
 uint8_t ConsoleAttr;
 
-static const uint16_t ScreenSegment = 0xB800;
 static const uint16_t ScreenEnd = 4000;  // just past the last cell
 static const uint16_t LastRowOffset = 3840;
 static const uint16_t RowBytes = 160;
 static const uint8_t Rows = 25;
-static const uint16_t BiosDataSegment = 0x0040;
 static const uint16_t CursorColumnByte = 0x50;  // page 0
 static const uint16_t CursorRowByte = 0x51;
-static const uint16_t CrtcIndex = 0x3D4;
 static const uint32_t BlankPair = 0x07200720;  // two spaces in attribute 07h
 
 // Working state of one write, at module level: not re-entrant.
@@ -22,8 +20,8 @@ static uint8_t CellsLeft;
 static uint8_t CharIndex;
 
 static void SetCrtcCursor(uint16_t cell) {
-  outw(static_cast<uint16_t>((cell & 0xFF00) | 0x0E), CrtcIndex);
-  outw(static_cast<uint16_t>((cell << 8) | 0x0F), CrtcIndex);
+  WriteCrtc(CrtcCursorHigh, static_cast<uint8_t>(cell >> 8));
+  WriteCrtc(CrtcCursorLow, static_cast<uint8_t>(cell));
 }
 
 void TextConsoleStartup() { ConsoleAttr = 7; }
@@ -48,7 +46,7 @@ void ConsoleSetCursorOffset(uint16_t offset) {
 }
 
 void ConsoleScroll() {
-  set_fs(ScreenSegment);
+  set_fs(TextSegment);
   for (uint16_t o = 0; o < LastRowOffset; o = static_cast<uint16_t>(o + 4))
     wrfs32(o, rdfs32(static_cast<uint16_t>(o + RowBytes)));
   for (uint16_t o = LastRowOffset; o < ScreenEnd; o = static_cast<uint16_t>(o + 4))
@@ -82,7 +80,7 @@ static uint16_t CursorOffset() {
 
 // Stores the first count characters of text from WriteOffset on.
 static void StoreCells(const ShortText& text, uint8_t count, uint8_t attr) {
-  set_fs(ScreenSegment);
+  set_fs(TextSegment);
   for (CharIndex = 0; CharIndex < count; ++CharIndex) {
     wrfs8(WriteOffset, static_cast<uint8_t>(text.chars[CharIndex]));
     wrfs8(static_cast<uint16_t>(WriteOffset + 1), attr);

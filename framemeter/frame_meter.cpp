@@ -2,10 +2,11 @@
 #include "framemeter/rate_text.h"
 #include "pc/dac_palette.h"
 #include "pc/far_mem.h"
-#include "pc/io.h"
 #include "pc/mode13.h"
+#include "pc/segments.h"
 #include "pc/speaker.h"
 #include "pc/vectors.h"
+#include "pc/vga_regs.h"
 #include "rt/wide_math.h"
 #include "vesa2/vesa2.h"
 #include "vga/draw_text13.h"
@@ -31,9 +32,6 @@ FarPtr SavedTickVector;
 uint64_t LastRate;
 
 static const uint8_t TimerTickVector = 0x1C;
-static const uint16_t SequencerIndex = 0x3C4;
-static const uint16_t SequencerData = 0x3C5;
-static const uint8_t SeqMemoryMode = 0x04;
 static const uint8_t UnchainedMemoryMode = 0x06;
 
 static const ShortText Placeholder = MakeText("?????????? fps");
@@ -74,10 +72,9 @@ extern "C" void MeterTickBody() {
 void MeterStart(int16_t x, int16_t y, bool always) {
   MeterVesa = CurrentVbeMode() >= 0x100;
   if (!MeterVesa) {
-    outb(SeqMemoryMode, SequencerIndex);
-    MeterUnchained = inb(SequencerData) == UnchainedMemoryMode;
+    MeterUnchained = ReadSequencer(SeqMemoryMode) == UnchainedMemoryMode;
     // The unchained renderer writes A000h only; a surface elsewhere is drawn as mode 13h.
-    if (MeterUnchained && Mode13Surface.segment != 0xA000) MeterUnchained = false;
+    if (MeterUnchained && Mode13Surface.segment != GraphicsSegment) MeterUnchained = false;
   }
   MeterForeground = FindBrightestEntry();
   MeterBackground = FindDarkestEntry();

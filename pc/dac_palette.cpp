@@ -1,13 +1,8 @@
 #include "pc/dac_palette.h"
-#include "pc/io.h"
-
-static const uint16_t PelMask = 0x3C6;
-static const uint16_t DacReadIndex = 0x3C7;
-static const uint16_t DacWriteIndex = 0x3C8;
-static const uint16_t DacData = 0x3C9;
+#include "pc/vga_regs.h"
 
 void SetDacEntry(uint8_t index, uint8_t red, uint8_t green, uint8_t blue) {
-  outb(0xFF, PelMask);
+  outb(0xFF, DacPelMask);
   outb(index, DacWriteIndex);
   outb(red, DacData);
   outb(green, DacData);
@@ -16,7 +11,7 @@ void SetDacEntry(uint8_t index, uint8_t red, uint8_t green, uint8_t blue) {
 
 // Reads entry 0 first, then 255 down to 1, so an equal sum read later wins.
 static uint8_t ScanPalette(bool brightest) {
-  outb(0xFF, PelMask);
+  outb(0xFF, DacPelMask);
   uint8_t best = 0;
   uint8_t bestSum = brightest ? 0 : 255;
   for (uint16_t k = 256; k >= 1; --k) {

@@ -1,8 +1,8 @@
 #include "pc/key_poll.h"
 #include "pc/bios.h"
 #include "pc/far_mem.h"
+#include "pc/segments.h"
 
-static const uint16_t BiosDataSegment = 0x0040;
 static const uint16_t KeyBufferHead = 0x001A;
 static const uint16_t KeyBufferTail = 0x001C;
 

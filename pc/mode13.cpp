@@ -1,22 +1,20 @@
 #include "pc/mode13.h"
 #include "pc/bios.h"
-#include "pc/io.h"
+#include "pc/segments.h"
+#include "pc/vga_regs.h"
 
 FarPtr Mode13Surface;
 
-static const uint16_t InputStatus1 = 0x3DA;
-static const uint8_t VerticalRetrace = 0x08;
-
-void Mode13Startup() { Mode13Surface = FarPtr{0x0000, 0xA000}; }
+void Mode13Startup() { Mode13Surface = FarPtr{0x0000, GraphicsSegment}; }
 
 void EnterMode13() { BiosSetMode(0x13); }
 
 void LeaveToText() { BiosSetMode(0x03); }
 
 void WaitVerticalRetrace() {
-  while (inb(InputStatus1) & VerticalRetrace) {
+  while (ReadInputStatus1() & VerticalRetrace) {
   }
-  while (!(inb(InputStatus1) & VerticalRetrace)) {
+  while (!(ReadInputStatus1() & VerticalRetrace)) {
   }
 }
 

@@ -3,6 +3,9 @@
 #include <stdint.h>
 #include "rt/far_ptr.h"
 
+static const uint16_t Mode13Width = 320;
+static const uint16_t Mode13Height = 200;
+
 // The 64000-byte surface that ClearMode13 and the glyph renderer write.
 extern FarPtr Mode13Surface;
 

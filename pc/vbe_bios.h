@@ -5,6 +5,9 @@
 #include <stdint.h>
 #include "rt/far_ptr.h"
 
+// AX after a VBE function that succeeded.
+static const uint16_t VbeSuccess = 0x004F;
+
 // 4F00h: controller information into a 512-byte buffer of our segment.
 uint16_t VbeGetControllerInfo(void* buffer);
 // 4F01h: mode information into a 256-byte buffer of our segment.

@@ -12,11 +12,3 @@ bool GranularityShiftFor(uint16_t granularity, uint8_t& shift);
 // put it there (bank << shift == position). False when no 8-bit bank does:
 // a position between two banks, or beyond bank 255.
 bool BankAtPosition(uint16_t position, uint8_t shift, uint8_t& bank);
-
-// VBE 1.2 or later: major at offset 5 of the controller information, minor at 4.
-bool VbeVersionAccepted(uint8_t major, uint8_t minor);
-
-// Byte offset of a text line's first cell within its pixel row, for pixels of
-// bytes_per_pixel (1 to 4) bytes: B * x for x >= 0; for x < 0 the line of n
-// cells is centred on a screen width pixels wide.
-uint32_t BankedLineStart(int16_t x, uint8_t n, uint16_t width, uint8_t bytes_per_pixel);

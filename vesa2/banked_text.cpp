@@ -1,9 +1,8 @@
 #include "vesa2/banked_text.h"
 #include "pc/far_mem.h"
 #include "pc/rom_font.h"
-#include "vesa2/bank_math.h"
-#include "vesa2/mode_windows.h"
 #include "vesa2/pixel_writers.h"
+#include "vesa2/vbe_calls.h"
 #include "vga/glyph_layout.h"
 
 // Loop state of the renderers, kept at module level: not re-entrant.

@@ -17,3 +17,19 @@ void DrawTextV24(int16_t x, int16_t y, ShortText text, uint8_t fg_red, uint8_t f
 void DrawTextV32(int16_t x, int16_t y, ShortText text, uint8_t fg_red, uint8_t fg_green,
                  uint8_t fg_blue, uint8_t fg_reserved, uint8_t bg_red, uint8_t bg_green,
                  uint8_t bg_blue, uint8_t bg_reserved);
+
+// Byte offset of a line's first cell within its pixel row, for pixels of
+// bytes_per_pixel (1 to 4) bytes: B * x for x >= 0; for x < 0 the line of n
+// cells is centred on a screen width pixels wide.
+inline uint32_t BankedLineStart(int16_t x, uint8_t n, uint16_t width, uint8_t bytes_per_pixel) {
+  if (x >= 0) return static_cast<uint32_t>(bytes_per_pixel) * static_cast<uint16_t>(x);
+  // The 16-bit free space; the products below are 32-bit so that a very wide
+  // mode cannot wrap them.
+  uint16_t space = static_cast<uint16_t>(width - 8 * n);
+  switch (bytes_per_pixel) {
+    case 1: return static_cast<uint16_t>(space / 2);
+    case 2: return static_cast<uint16_t>(space & 0xFFFE);
+    case 3: return 3 * static_cast<uint32_t>(space) / 2;
+    default: return 4 * static_cast<uint32_t>(space / 2);
+  }
+}

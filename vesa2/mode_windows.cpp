@@ -4,7 +4,6 @@
 #include "vesa2/vbe_status.h"
 #include "vesa2/vbe_texts.h"
 
-ModeInfoBlock ModeInfo;
 uint8_t ReadWindow;
 uint8_t WriteWindow;
 uint8_t GranularityShift;
@@ -16,15 +15,6 @@ uint32_t DrawBase;
 
 static const uint8_t WindowA = 0;
 static const uint8_t WindowB = 1;
-static const uint8_t Readable = 1 << 1;
-static const uint8_t Writeable = 1 << 2;
-static const uint16_t VbeSuccess = 0x004F;
-
-void QueryModeInfo(uint16_t mode) {
-  VbeResult = VbeGetModeInfo(mode, &ModeInfo);
-  VesaCheck(ModeContext(LoadText(ContextModeInfo), mode));
-}
-
 bool DeriveGranularityShift() {
   return GranularityShiftFor(ModeInfo.WinGranularity, GranularityShift);
 }
@@ -42,11 +32,11 @@ void PrepareMode(uint16_t mode) {
   ShortText context = ModeContext(LoadText(ContextModeSetup), mode);
   if (!DeriveGranularityShift()) VesaFail(context, LoadText(MessageBadModeInfo));
   // Bit 0 (window supported) is not consulted; window A wins a tie.
-  if (ModeInfo.WinAAttributes & Readable) ReadWindow = WindowA;
-  else if (ModeInfo.WinBAttributes & Readable) ReadWindow = WindowB;
+  if (ModeInfo.WinAAttributes & WindowReadable) ReadWindow = WindowA;
+  else if (ModeInfo.WinBAttributes & WindowReadable) ReadWindow = WindowB;
   else VesaFail(context, LoadText(MessageNoReadable));
-  if (ModeInfo.WinAAttributes & Writeable) WriteWindow = WindowA;
-  else if (ModeInfo.WinBAttributes & Writeable) WriteWindow = WindowB;
+  if (ModeInfo.WinAAttributes & WindowWriteable) WriteWindow = WindowA;
+  else if (ModeInfo.WinBAttributes & WindowWriteable) WriteWindow = WindowB;
   else VesaFail(context, LoadText(MessageNoWriteable));
   ReadBankUnknown = !SeedBank(ReadWindow, ReadBank);
   WriteBankUnknown = !SeedBank(WriteWindow, WriteBank);
@@ -60,9 +50,5 @@ void SelectWriteBank(uint8_t bank) {
     ReadBank = bank;
     ReadBankUnknown = false;
   }
-  uint16_t position = static_cast<uint16_t>(static_cast<uint16_t>(bank) << GranularityShift);
-  // A mode without a window function is moved through the interrupt; the
-  // result word stays what it was, as after the direct call.
-  if (IsNil(ModeInfo.WinFuncPtr)) VbeSetWindow(WriteWindow, position);
-  else VbeCallWindowFunction(ModeInfo.WinFuncPtr, WriteWindow, position);
+  MoveWindow(WriteWindow, static_cast<uint16_t>(static_cast<uint16_t>(bank) << GranularityShift));
 }

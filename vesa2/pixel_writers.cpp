@@ -1,8 +1,7 @@
 #include "vesa2/pixel_writers.h"
 #include "pc/far_mem.h"
+#include "pc/segments.h"
 #include "vesa2/mode_windows.h"
-
-static const uint16_t WindowSegment = 0xA000;
 
 static inline uint32_t BankOf(uint32_t address) { return address >> 16; }
 
@@ -18,7 +17,7 @@ static inline void EnsureBank(uint32_t address) {
 // FS is set at every store: the window function or other code may have
 // changed it since.
 static inline void Store8(uint32_t address, uint8_t v) {
-  set_fs(WindowSegment);
+  set_fs(GraphicsSegment);
   wrfs8(static_cast<uint16_t>(address), v);
 }
 
@@ -38,7 +37,7 @@ static void PutWord(uint32_t offset, uint16_t word) {
   uint32_t address = DrawBase + offset;
   EnsureBank(address);
   if (static_cast<uint16_t>(address) != 0xFFFF) {
-    set_fs(WindowSegment);
+    set_fs(GraphicsSegment);
     wrfs16(static_cast<uint16_t>(address), word);
     return;
   }
@@ -59,7 +58,7 @@ void PutPixel16(uint32_t offset, uint8_t red, uint8_t green, uint8_t blue) {
 void PutPixel24(uint32_t offset, uint8_t red, uint8_t green, uint8_t blue) {
   uint32_t address = DrawBase + offset;
   if (InWriteBank(address) && InWriteBank(address + 2)) {
-    set_fs(WindowSegment);
+    set_fs(GraphicsSegment);
     uint16_t o = static_cast<uint16_t>(address);
     wrfs8(o, blue);
     wrfs8(static_cast<uint16_t>(o + 1), green);
@@ -74,7 +73,7 @@ void PutPixel24(uint32_t offset, uint8_t red, uint8_t green, uint8_t blue) {
 void PutPixel32(uint32_t offset, uint8_t red, uint8_t green, uint8_t blue, uint8_t reserved) {
   uint32_t address = DrawBase + offset;
   if (InWriteBank(address) && InWriteBank(address + 3)) {
-    set_fs(WindowSegment);
+    set_fs(GraphicsSegment);
     wrfs32(static_cast<uint16_t>(address), static_cast<uint32_t>(blue) | green << 8 |
                                                static_cast<uint32_t>(red) << 16 |
                                                static_cast<uint32_t>(reserved) << 24);

@@ -2,26 +2,8 @@
 #include "console/text_console.h"
 #include "pc/vbe_bios.h"
 #include "rt/exit.h"
+#include "vesa2/vbe_calls.h"
 #include "vesa2/vbe_texts.h"
-
-uint16_t VbeResult;
-VbeInfoBlock VbeInfo;
-
-static const uint16_t VbeSuccess = 0x004F;
-
-void QueryVbeInfo() { VbeResult = VbeGetControllerInfo(&VbeInfo); }
-
-uint16_t CurrentVbeMode() {
-  uint16_t bx;
-  VbeResult = VbeGetCurrentMode(bx);
-  return bx & 0x3FFF;
-}
-
-uint16_t WindowPosition(uint8_t window) {
-  uint16_t position;
-  VbeResult = VbeGetWindow(window, position);
-  return position;
-}
 
 ShortText VbeResultText() { return VbeStatusText(VbeResult); }
 

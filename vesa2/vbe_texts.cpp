@@ -1,9 +1,10 @@
 #include "vesa2/vbe_texts.h"
 #include "console/hex_text.h"
+#include "pc/vbe_bios.h"
 #include "rt/number_text.h"
 
 ShortText VbeStatusText(uint16_t result) {
-  if (result == 0x004F) return LoadText(ResultOk);
+  if (result == VbeSuccess) return LoadText(ResultOk);
   if (result == 0) return LoadText(ResultZero);
   // The status byte decides whatever the low byte holds.
   switch (result >> 8) {

@@ -1,6 +1,5 @@
 #include "vesa2/vesa2.h"
 #include "pc/far_mem.h"
-#include "vesa2/bank_math.h"
 #include "vesa2/vbe_texts.h"
 
 uint16_t StartupMode;
@@ -27,7 +26,7 @@ uint16_t FindVbeMode(uint16_t width, uint16_t height, uint8_t bits_per_pixel) {
       VesaFail(LoadText(ContextSearch), ModeNotFoundText(width, height, bits_per_pixel));
     if (ListIndex > LastListIndex) VesaFail(LoadText(ContextSearch), LoadText(MessageBadList));
     QueryModeInfo(mode);
-    if ((ModeInfo.ModeAttributes & 1) && ModeInfo.XResolution == width &&
+    if ((ModeInfo.ModeAttributes & ModeSupported) && ModeInfo.XResolution == width &&
         ModeInfo.YResolution == height && ModeInfo.BitsPerPixel == bits_per_pixel)
       return mode;
   }

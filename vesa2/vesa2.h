@@ -1,10 +1,13 @@
-// The Vesa2 driver: VBE status and fatal report, mode preparation and bank
-// windows, banked pixel writers and text renderers, and the start-up checks.
+// The Vesa2 driver: the VBE calls and records, the fatal report, mode
+// preparation and bank windows, banked pixel writers and text renderers, and
+// the start-up checks.
 #pragma once
 #include <stdint.h>
 #include "vesa2/banked_text.h"
 #include "vesa2/mode_windows.h"
 #include "vesa2/pixel_writers.h"
+#include "vesa2/vbe_calls.h"
+#include "vesa2/vbe_records.h"
 #include "vesa2/vbe_status.h"
 
 // The active mode when it is not 3, else the mode found for 320x200x8.

@@ -4,9 +4,6 @@
 #include "pc/rom_font.h"
 #include "vga/glyph_layout.h"
 
-static const uint16_t Width = 320;
-static const uint16_t Height = 200;
-
 // Loop state of the renderer, kept at module level: not re-entrant.
 static uint16_t CharIndex;
 static uint16_t GlyphRow;
@@ -25,18 +22,18 @@ static __attribute__((noinline)) void DrawCell13(uint16_t glyph, uint8_t fg, uin
       wrfs8(p, static_cast<uint8_t>(bg ^ (diff & -(bits >> 7))));
       bits = static_cast<uint8_t>(bits << 1);
     }
-    PixelOffset = static_cast<uint16_t>(PixelOffset + Width);
+    PixelOffset = static_cast<uint16_t>(PixelOffset + Mode13Width);
   }
 }
 
 void DrawText13(int16_t x, int16_t y, ShortText text, uint8_t fg, uint8_t bg) {
-  if (y < 0) y = GlyphDefaultRow(x, text.length, Width, Height);
+  if (y < 0) y = GlyphDefaultRow(x, text.length, Mode13Width, Mode13Height);
   set_fs(Mode13Surface.segment);
   set_gs(RomFont8x8.segment);
   while (text.length > 0) {
-    uint8_t n = GlyphLineLength(x, Width, text);
+    uint8_t n = GlyphLineLength(x, Mode13Width, text);
     // Offsets are 16-bit and wrap like the segment does.
-    CellOffset = static_cast<uint16_t>(Mode13Surface.offset + static_cast<uint16_t>(y) * Width +
+    CellOffset = static_cast<uint16_t>(Mode13Surface.offset + static_cast<uint16_t>(y) * Mode13Width +
                                        Mode13LineLeft(x, n));
     for (CharIndex = 0; CharIndex < n; ++CharIndex) {
       uint8_t c = static_cast<uint8_t>(text.chars[CharIndex]);

@@ -1,8 +1,6 @@
 #include "vga/glyph_layout.h"
 #include "rt/short_text.h"
 
-static const uint16_t Mode13Width = 320;
-
 int16_t GlyphDefaultRow(int16_t x, uint8_t length, uint16_t width, uint16_t height) {
   uint16_t cells = width / 8;
   // Counts length div cells rows, not the rows the breaks will produce.
@@ -29,24 +27,4 @@ uint8_t GlyphLineLength(int16_t x, uint16_t width, const ShortText& rest) {
 void GlyphDropLine(ShortText& rest, uint8_t n) {
   if (n < rest.length && rest.chars[n] == ' ') ++n;
   DeleteFront(rest, n);
-}
-
-uint16_t Mode13LineLeft(int16_t x, uint8_t n) {
-  if (x >= 0) return static_cast<uint16_t>(x);
-  return static_cast<uint16_t>((Mode13Width - 8 * n) / 2);
-}
-
-uint16_t UnchainedLineByte(int16_t x, uint8_t n) {
-  uint16_t left = x >= 0 ? static_cast<uint16_t>(x) : static_cast<uint16_t>((Mode13Width - 8 * n) / 2);
-  return static_cast<uint16_t>((left & ~7u) / 4);
-}
-
-void UnchainedPixelTables(int16_t x, uint16_t masks[4], uint8_t offsets[8]) {
-  // Two's complement: x = -1 behaves as 7 within its group of eight pixels.
-  uint16_t ux = static_cast<uint16_t>(x);
-  for (uint8_t k = 0; k < 4; ++k) {
-    masks[k] = static_cast<uint16_t>(0x02 | (1u << ((ux + k) & 3)) << 8);
-    offsets[k] = static_cast<uint8_t>(((ux & 7) + k) / 4);
-    offsets[k + 4] = static_cast<uint8_t>(offsets[k] + 1);
-  }
 }

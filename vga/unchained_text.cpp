@@ -1,18 +1,14 @@
 #include "vga/unchained_text.h"
 #include "pc/far_mem.h"
-#include "pc/io.h"
 #include "pc/rom_font.h"
+#include "pc/segments.h"
 #include "vga/glyph_layout.h"
 
 uint16_t PlaneMasks[4];
 uint8_t PixelByteOffsets[8];
 uint16_t UnchainedPageOffset;
 
-static const uint16_t Width = 320;
-static const uint16_t Height = 200;
-static const uint16_t RowBytes = 80;
-static const uint16_t VideoSegment = 0xA000;
-static const uint16_t SequencerIndex = 0x3C4;
+static const uint16_t RowBytes = Mode13Width / 4;
 
 // Loop state of the renderer, kept at module level: not re-entrant.
 static uint16_t CharIndex;
@@ -26,11 +22,11 @@ static inline uint8_t Colour(uint8_t bits, uint8_t mask, uint8_t fg, uint8_t bg)
 
 void DrawTextUnchained(int16_t x, int16_t y, ShortText text, uint8_t fg, uint8_t bg) {
   UnchainedPixelTables(x, PlaneMasks, PixelByteOffsets);
-  if (y < 0) y = GlyphDefaultRow(x, text.length, Width, Height);
-  set_fs(VideoSegment);
+  if (y < 0) y = GlyphDefaultRow(x, text.length, Mode13Width, Mode13Height);
+  set_fs(GraphicsSegment);
   set_gs(RomFont8x8.segment);
   while (text.length > 0) {
-    uint8_t n = GlyphLineLength(x, Width, text);
+    uint8_t n = GlyphLineLength(x, Mode13Width, text);
     CellOffset = static_cast<uint32_t>(static_cast<int32_t>(y) * RowBytes) +
                  UnchainedLineByte(x, n) + UnchainedPageOffset;
     for (CharIndex = 0; CharIndex < n; ++CharIndex) {

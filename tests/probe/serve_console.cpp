@@ -1,16 +1,11 @@
 #include "console/hex_text.h"
 #include "console/text_console.h"
 #include "pc/far_mem.h"
-#include "pc/io.h"
+#include "pc/vga_regs.h"
 #include "tests/probe/probe_ops_text.h"
 #include "tests/probe/serve.h"
 
 static uint8_t Byte(uint32_t v) { return static_cast<uint8_t>(v); }
-
-static uint8_t ReadCrtc(uint8_t index) {
-  outb(index, 0x3D4);
-  return inb(0x3D5);
-}
 
 bool ServeConsole(ProbeBlock& r) {
   const uint32_t* a = r.arg;
@@ -28,7 +23,7 @@ bool ServeConsole(ProbeBlock& r) {
       set_fs(0x0040);
       r.result[0] = rdfs8(0x50);
       r.result[1] = rdfs8(0x51);
-      r.result[2] = static_cast<uint32_t>(ReadCrtc(0x0E)) << 8 | ReadCrtc(0x0F);
+      r.result[2] = static_cast<uint32_t>(ReadCrtc(CrtcCursorHigh)) << 8 | ReadCrtc(CrtcCursorLow);
       r.result[3] = ConsoleAttr;
       break;
     case OpByteHex: r.text = ByteHex(Byte(a[0])); break;

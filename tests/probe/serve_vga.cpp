@@ -1,12 +1,9 @@
-#include "pc/io.h"
 #include "pc/mode13.h"
+#include "pc/vga_regs.h"
 #include "tests/probe/probe_ops_text.h"
 #include "tests/probe/serve.h"
 #include "vga/draw_text13.h"
 #include "vga/unchained_text.h"
-
-static const uint16_t SequencerIndex = 0x3C4;
-static const uint16_t CrtcIndex = 0x3D4;
 
 static int16_t Signed16(uint32_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v)); }
 static uint8_t Byte(uint32_t v) { return static_cast<uint8_t>(v); }
@@ -20,11 +17,11 @@ bool ServeVga(ProbeBlock& r) {
       break;
     case OpEnterUnchained:
       EnterMode13();
-      outw(0x0604, SequencerIndex);  // chain-4 and odd/even off
-      outw(0x0014, CrtcIndex);       // underline location: doubleword mode off
-      outw(0xE317, CrtcIndex);       // mode control: byte mode
+      WriteSequencer(SeqMemoryMode, 0x06);  // chain-4 and odd/even off
+      WriteCrtc(CrtcUnderline, 0x00);       // doubleword mode off
+      WriteCrtc(CrtcModeControl, 0xE3);     // byte mode
       break;
-    case OpSetMapMask: outw(static_cast<uint16_t>((a[0] & 0x0F) << 8 | 0x02), SequencerIndex); break;
+    case OpSetMapMask: WriteSequencer(SeqMapMask, static_cast<uint8_t>(a[0] & 0x0F)); break;
     default: return false;
   }
   return true;

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "tests/unit/glyph_layout_cases.h"
+#include "vga/draw_text13.h"
 #include "vga/glyph_layout.h"
+#include "vga/unchained_text.h"
 
 // Failures name the case instead of dumping its bytes.
 void PrintTo(const GlyphLayoutCase& c, std::ostream* os) { *os << c.name; }

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "vesa2/bank_math.h"
+#include "vesa2/banked_text.h"
+#include "vesa2/vbe_records.h"
 
 namespace {
 
