@@ -61,8 +61,8 @@ bool Bios::int10() {
     }
     if (ah == 0x4F && vbe_ && vbe_->int10()) return true;
     if (uint16_t(eax) == 0x1130 && uint8_t(cpu_.reg(Reg::EBX) >> 8) == 0x03) {
-        cpu_.set_reg(Reg::ES, kRomFont.seg);
-        cpu_.set_reg(Reg::EBP, (cpu_.reg(Reg::EBP) & 0xFFFF0000u) | kRomFont.off);
+        cpu_.set_reg(Reg::ES, kRomFont.segment);
+        cpu_.set_reg(Reg::EBP, (cpu_.reg(Reg::EBP) & 0xFFFF0000u) | kRomFont.offset);
         cpu_.set_reg(Reg::ECX, (cpu_.reg(Reg::ECX) & 0xFFFF0000u) | 8);
         cpu_.set_reg(Reg::EDX, (cpu_.reg(Reg::EDX) & 0xFFFFFF00u) | memory_.read8(0x484));
         return true;

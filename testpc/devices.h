@@ -7,15 +7,12 @@
 #include <cmath>
 #include <cstdint>
 
+#include "rt/far_ptr.h"
+
 namespace testpc {
 
-// A real-mode address, segment and offset.
-struct FarPtr {
-    uint16_t seg = 0, off = 0;
-    uint32_t linear() const { return uint32_t(seg) * 16 + off; }
-    bool operator==(const FarPtr& o) const { return seg == o.seg && off == o.off; }
-    bool operator!=(const FarPtr& o) const { return !(*this == o); }
-};
+// A real-mode address, offset then segment as in memory: the DOS side's type.
+using ::FarPtr;
 
 // Emulated time: instructions executed so far, at a fixed rate.
 class Clock {

@@ -38,12 +38,12 @@ bool Dos::int21() {
         return true;
     }
     case 0x25:
-        interrupts_.set_vector(al, {uint16_t(cpu_.reg(Reg::DS)), uint16_t(cpu_.reg(Reg::EDX))});
+        interrupts_.set_vector(al, {uint16_t(cpu_.reg(Reg::EDX)), uint16_t(cpu_.reg(Reg::DS))});
         return true;
     case 0x35: {
         FarPtr v = interrupts_.vector(al);
-        cpu_.set_reg(Reg::ES, v.seg);
-        cpu_.set_reg(Reg::EBX, (cpu_.reg(Reg::EBX) & 0xFFFF0000u) | v.off);
+        cpu_.set_reg(Reg::ES, v.segment);
+        cpu_.set_reg(Reg::EBX, (cpu_.reg(Reg::EBX) & 0xFFFF0000u) | v.offset);
         return true;
     }
     case 0x2C: {

@@ -39,7 +39,7 @@ Image render_text(const Machine& m) {
     img.width = 640;
     img.height = 200;
     img.rgb.resize(640 * 200 * 3);
-    auto font = m.read_bytes(m.rom_font().linear(), 2048);
+    auto font = m.read_bytes(Linear(m.rom_font()), 2048);
     auto cells = m.text_cells();
     const auto& dac = m.vga().dac();
     for (int r = 0; r < 25; r++)

@@ -16,11 +16,11 @@ void Interrupts::set_defaults() {
     for (int n = 0; n < 256; n++) set_vector(uint8_t(n), default_vector(uint8_t(n)));
 }
 
-FarPtr Interrupts::vector(uint8_t n) const { return {memory_.read16(n * 4u + 2), memory_.read16(n * 4u)}; }
+FarPtr Interrupts::vector(uint8_t n) const { return {memory_.read16(n * 4u), memory_.read16(n * 4u + 2)}; }
 
 void Interrupts::set_vector(uint8_t n, FarPtr v) {
-    memory_.write16(n * 4u, v.off);
-    memory_.write16(n * 4u + 2, v.seg);
+    memory_.write16(n * 4u, v.offset);
+    memory_.write16(n * 4u + 2, v.segment);
 }
 
 void Interrupts::add_service(uint8_t vector, Service s) { added_.emplace_back(vector, std::move(s)); }
@@ -85,8 +85,8 @@ void Interrupts::enter(uint8_t n) {
     push16(cpu_.ip());
     cpu_.set_reg(Reg::EFLAGS, fl & ~(kFlagIF | kFlagTF));
     FarPtr v = vector(n);
-    cpu_.set_reg(Reg::CS, v.seg);
-    cpu_.set_reg(Reg::EIP, v.off);
+    cpu_.set_reg(Reg::CS, v.segment);
+    cpu_.set_reg(Reg::EIP, v.offset);
 }
 
 }  // namespace testpc

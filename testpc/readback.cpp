@@ -43,7 +43,7 @@ std::string read_glyph_text(const Machine& m, int x, int y, int cells, Colour fg
 std::string read_glyph_text(const Machine& m, const PixelSource& pixel, int x, int y, int cells,
                             Colour fg, Colour bg) {
     if (fg == bg) throw std::invalid_argument("read_glyph_text needs two colours");
-    auto font = m.read_bytes(m.rom_font().linear(), 2048);
+    auto font = m.read_bytes(Linear(m.rom_font()), 2048);
     auto key = [](const uint8_t* g) {
         uint64_t k = 0;
         for (int r = 0; r < 8; r++) k |= uint64_t(g[r]) << (8 * r);

@@ -30,7 +30,7 @@ constexpr uint16_t kModel = 0xFFFE;
 void install_rom(Memory& memory) {
     std::vector<uint8_t> rom(kRomSize, 0xFF);
     std::copy(std::begin(kRomCode), std::end(kRomCode), rom.begin());
-    std::copy(std::begin(kFont), std::end(kFont), rom.begin() + kRomFont.off);
+    std::copy(std::begin(kFont), std::end(kFont), rom.begin() + kRomFont.offset);
     std::memcpy(&rom[kDate], "01/01/92", 8);
     rom[kModel] = 0xFC;   // AT class
     memory.rom_write(0, rom.data(), rom.size());
@@ -38,8 +38,8 @@ void install_rom(Memory& memory) {
 }
 
 FarPtr default_vector(uint8_t n) {
-    if (n == 0x08) return {kRomSegment, kTimer};
-    return {kRomSegment, uint16_t(kIrets + n)};
+    if (n == 0x08) return {kTimer, kRomSegment};
+    return {uint16_t(kIrets + n), kRomSegment};
 }
 
 }  // namespace testpc

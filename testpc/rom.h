@@ -22,9 +22,9 @@ constexpr uint16_t kRomModeListEnd = 0xFFE0;
 // The int the window function executes; the host moves the window.
 constexpr uint8_t kWindowTrap = 0xE0;
 
-constexpr FarPtr kRomWindowFunction{kRomSegment, 0x0200};
-constexpr FarPtr kRomModeList{kRomSegment, 0x2000};
-constexpr FarPtr kRomFont{kRomSegment, 0x1000};
+constexpr FarPtr kRomWindowFunction{0x0200, kRomSegment};
+constexpr FarPtr kRomModeList{0x2000, kRomSegment};
+constexpr FarPtr kRomFont{0x1000, kRomSegment};
 
 // Writes the ROM image and makes it read-only.
 void install_rom(Memory& memory);

@@ -77,7 +77,7 @@ uint64_t number_of(const json& v, const std::string& name, uint64_t max) {
 FarPtr far_of(const json& v, const std::string& name) {
     only_keys(v, {"seg", "off"}, name);
     if (!v.contains("seg") || !v.contains("off")) fail(name + " needs seg and off");
-    return {uint16_t(number_of(v["seg"], name + ".seg", 0xFFFF)), uint16_t(number_of(v["off"], name + ".off", 0xFFFF))};
+    return {uint16_t(number_of(v["off"], name + ".off", 0xFFFF)), uint16_t(number_of(v["seg"], name + ".seg", 0xFFFF))};
 }
 
 ModeInfo mode_of(const json& j) {

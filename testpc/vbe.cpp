@@ -22,7 +22,7 @@ constexpr uint16_t kProductOff = kRomStrings + 0x80;
 constexpr uint16_t kRevisionOff = kRomStrings + 0xC0;
 constexpr size_t kInfoBlockListOff = 0x22;       // reserved area of the VbeInfoBlock
 constexpr size_t kInfoBlockListMax = 111;
-constexpr size_t kRomListMax = (kRomModeListEnd - kRomModeList.off) / 2;
+constexpr size_t kRomListMax = (kRomModeListEnd - kRomModeList.offset) / 2;
 constexpr size_t kFarListMax = 0x8000;
 
 }  // namespace
@@ -86,7 +86,7 @@ void VbeFirmware::set_mode_list(const std::vector<uint16_t>& words, ModeListPlac
         std::vector<uint8_t> zero(2);
         FarPtr old = config_.mode_list_at;
         for (uint32_t i = 0; i < list_bytes_mapped_; i++)
-            memory_.firmware_bytes(linear_address(old.seg, uint16_t(old.off + i)), zero.data(), 1);
+            memory_.firmware_bytes(linear_address(old.segment, uint16_t(old.offset + i)), zero.data(), 1);
         list_bytes_mapped_ = 0;
     }
     VbeConfig old = config_;
@@ -109,9 +109,9 @@ void VbeFirmware::place_mode_list() {
     case ModeListPlace::Rom: {
         if (words.size() > kRomListMax) throw std::invalid_argument("VBE mode list too long for the ROM");
         // The rest of the area reads as mode 0000h, not as an end marker.
-        std::vector<uint8_t> area(kRomModeListEnd - kRomModeList.off, 0);
+        std::vector<uint8_t> area(kRomModeListEnd - kRomModeList.offset, 0);
         for (size_t i = 0; i < words.size(); i++) put16(area.data(), i * 2, words[i]);
-        memory_.rom_write(kRomModeList.off, area.data(), area.size());
+        memory_.rom_write(kRomModeList.offset, area.data(), area.size());
         list_address_ = kRomModeList;
         break;
     }
@@ -124,11 +124,11 @@ void VbeFirmware::place_mode_list() {
         FarPtr at = config_.mode_list_at;
         // Within the segment the offset wraps, as the program's 16-bit index does.
         uint32_t n = uint32_t(words.size()) * 2;
-        uint32_t first = std::min<uint32_t>(n, 0x10000u - at.off);
+        uint32_t first = std::min<uint32_t>(n, 0x10000u - at.offset);
         std::vector<uint8_t> bytes(n);
         for (size_t i = 0; i < words.size(); i++) put16(bytes.data(), i * 2, words[i]);
-        memory_.firmware_bytes(at.linear(), bytes.data(), first);
-        if (n > first) memory_.firmware_bytes(linear_address(at.seg, 0), bytes.data() + first, n - first);
+        memory_.firmware_bytes(Linear(at), bytes.data(), first);
+        if (n > first) memory_.firmware_bytes(linear_address(at.segment, 0), bytes.data() + first, n - first);
         list_bytes_mapped_ = n;
         list_address_ = at;
         break;
@@ -289,10 +289,10 @@ uint16_t VbeFirmware::controller_info(VbeCall& c) {
     size_t size = config_.version >= 0x0200 ? 512 : 256;
     std::memcpy(b, "VESA", 4);
     put16(b, 0x04, config_.version);
-    put_far(b, 0x06, {kRomSegment, kOemStringOff});
+    put_far(b, 0x06, {kOemStringOff, kRomSegment});
     put32(b, 0x0A, config_.capabilities);
     if (config_.mode_list_place == ModeListPlace::InfoBlock) {
-        list_address_ = {c.es, uint16_t(c.di + kInfoBlockListOff)};
+        list_address_ = {uint16_t(c.di + kInfoBlockListOff), c.es};
         for (size_t i = 0; i < config_.mode_list.size(); i++)
             put16(b, kInfoBlockListOff + i * 2, config_.mode_list[i]);
     }
@@ -300,9 +300,9 @@ uint16_t VbeFirmware::controller_info(VbeCall& c) {
     put16(b, 0x12, config_.total_memory);
     if (config_.version >= 0x0200) {
         put16(b, 0x14, config_.oem_software_rev);
-        put_far(b, 0x16, {kRomSegment, kVendorOff});
-        put_far(b, 0x1A, {kRomSegment, kProductOff});
-        put_far(b, 0x1E, {kRomSegment, kRevisionOff});
+        put_far(b, 0x16, {kVendorOff, kRomSegment});
+        put_far(b, 0x1A, {kProductOff, kRomSegment});
+        put_far(b, 0x1E, {kRevisionOff, kRomSegment});
     }
     store(c.es, c.di, b, size);
     return kVbeSuccess;

@@ -121,7 +121,7 @@ private:
     uint16_t current_mode_ = 3;
     bool start_mode_current_ = true;   // no BIOS mode set since power-on
     uint16_t position_[2] = {0, 0};
-    FarPtr list_address_;
+    FarPtr list_address_{};
     uint32_t list_bytes_mapped_ = 0;   // far list: bytes written at list_address_
     BankedWindow window_;
     std::map<uint8_t, uint32_t> counts_;

@@ -17,8 +17,8 @@ void put32(uint8_t* p, size_t at, uint32_t v) {
     put16(p, at + 2, uint16_t(v >> 16));
 }
 void put_far(uint8_t* p, size_t at, FarPtr f) {
-    put16(p, at, f.off);
-    put16(p, at + 2, f.seg);
+    put16(p, at, f.offset);
+    put16(p, at + 2, f.segment);
 }
 
 ModeInfo ModeInfo::graphics(uint16_t x, uint16_t y, uint8_t bpp) {

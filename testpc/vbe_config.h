@@ -96,7 +96,7 @@ struct VbeConfig {
     std::map<uint16_t, ModeInfo> modes;  // what 4F01h describes
     std::vector<uint16_t> mode_list;     // written exactly as given
     ModeListPlace mode_list_place = ModeListPlace::Rom;
-    FarPtr mode_list_at;                 // for ModeListPlace::Far
+    FarPtr mode_list_at{};               // for ModeListPlace::Far
 
     uint16_t start_mode = 0x0003;        // the display mode at power-on
     uint16_t start_mode_flags = 0;       // or-ed into 4F03h's BX until a mode set

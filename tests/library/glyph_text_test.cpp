@@ -55,7 +55,7 @@ class GlyphText : public ::testing::TestWithParam<Kind> {
   }
 
   uint8_t FontByte(uint8_t c, int row) {
-    return machine.read8(machine.rom_font().linear() + 8u * c + static_cast<unsigned>(row));
+    return machine.read8(Linear(machine.rom_font()) + 8u * c + static_cast<unsigned>(row));
   }
 
   std::vector<uint8_t> Expected(const GlyphLayoutCase& c, const ShortText& text) {

@@ -45,8 +45,8 @@ class PcModules : public ::testing::Test {
 };
 
 TEST_F(PcModules, StartupFetchesTheRomFontAndPointsTheSurfaceAtA000) {
-  EXPECT_EQ(machine.read16(probe.Address("RomFont8x8")), machine.rom_font().off);
-  EXPECT_EQ(machine.read16(probe.Address("RomFont8x8") + 2), machine.rom_font().seg);
+  EXPECT_EQ(machine.read16(probe.Address("RomFont8x8")), machine.rom_font().offset);
+  EXPECT_EQ(machine.read16(probe.Address("RomFont8x8") + 2), machine.rom_font().segment);
   EXPECT_EQ(machine.read32(probe.Address("Mode13Surface")), 0xA0000000u);
 }
 
@@ -169,15 +169,15 @@ TEST_F(PcModules, VectorsAreReadFromTheTableAndWrittenThroughDos) {
   });
   std::array<uint32_t, 4> v = probe.Call(OpReadVector, {0x1C});
   EXPECT_TRUE(dos.empty()) << "read through DOS";
-  EXPECT_EQ(v[0], machine.default_vector(0x1C).off);
-  EXPECT_EQ(v[1], machine.default_vector(0x1C).seg);
+  EXPECT_EQ(v[0], machine.default_vector(0x1C).offset);
+  EXPECT_EQ(v[1], machine.default_vector(0x1C).segment);
   probe.Call(OpWriteVector, {0x1C, 0x1234, 0x5678});
   EXPECT_EQ(dos, std::vector<uint8_t>{0x25});
-  EXPECT_EQ(machine.vector(0x1C), (testpc::FarPtr{0x5678, 0x1234}));
+  EXPECT_EQ(machine.vector(0x1C), (testpc::FarPtr{0x1234, 0x5678}));
   v = probe.Call(OpReadVector, {0x1C});
   EXPECT_EQ(v[0], 0x1234u);
   EXPECT_EQ(v[1], 0x5678u);
-  probe.Call(OpWriteVector, {0x1C, machine.default_vector(0x1C).off, machine.default_vector(0x1C).seg});
+  probe.Call(OpWriteVector, {0x1C, machine.default_vector(0x1C).offset, machine.default_vector(0x1C).segment});
   EXPECT_EQ(machine.vector(0x1C), machine.default_vector(0x1C));
 }
 

@@ -63,7 +63,7 @@ TEST_F(MeterLifecycle, SecondStartResetsAndRepicksButHooksNothing) {
   StartIn13(TickScenario());
   // Some handler other than the default, so that what is saved can be told apart.
   const testpc::FarPtr previous = machine->default_vector(0x60);
-  probe->Call(OpWriteVector, {0x1C, previous.off, previous.seg});
+  probe->Call(OpWriteVector, {0x1C, previous.offset, previous.segment});
   MeterStart(8, 24, false);
   ASSERT_EQ(Far("SavedTickVector"), previous);
   ASSERT_EQ(machine->vector(0x1C), Entry());

@@ -76,7 +76,7 @@ class MeterProbe : public ::testing::Test {
     return machine->read32(At(symbol)) | static_cast<uint64_t>(machine->read32(At(symbol) + 4)) << 32;
   }
   testpc::FarPtr Far(const char* symbol) const {
-    return testpc::FarPtr{machine->read16(At(symbol) + 2), machine->read16(At(symbol))};
+    return testpc::FarPtr{machine->read16(At(symbol)), machine->read16(At(symbol) + 2)};
   }
   std::string MeterText() const {
     uint32_t at = At("MeterText");
@@ -86,8 +86,8 @@ class MeterProbe : public ::testing::Test {
 
   // The meter's entry as a vector: the probe runs with CS = its PSP.
   testpc::FarPtr Entry() const {
-    return testpc::FarPtr{machine->psp_segment(),
-                          static_cast<uint16_t>(At("MeterTickEntry") - machine->program(0))};
+    return testpc::FarPtr{static_cast<uint16_t>(At("MeterTickEntry") - machine->program(0)),
+                          machine->psp_segment()};
   }
 
   // Port writes made from now until the returned log is read.

@@ -31,7 +31,7 @@ class MeterTicks : public MeterProbe {
 };
 
 TEST_F(MeterTicks, ReportsOnThe56thTickTheFramesCountedThenClicksForFourTicks) {
-  const uint32_t chained = machine->default_vector(0x1C).linear();
+  const uint32_t chained = Linear(machine->default_vector(0x1C));
   machine->watch_execution(chained);
   MeterStart(0, 0, false);
 

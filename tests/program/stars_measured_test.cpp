@@ -35,7 +35,7 @@ class MeasuredRun : public StarsRun {
     entry = Address("MeterTickEntry");
     machine->watch_execution(entry);
     for (uint32_t at : FrameIncrements()) machine->watch_execution(at);
-    chained = machine->default_vector(0x1C).linear();
+    chained = Linear(machine->default_vector(0x1C));
     machine->watch_execution(chained);
     RunToMeterStart();
     hooked = machine->instructions();

@@ -122,7 +122,7 @@ TEST(Video, Mode13StoresLogFontAndTextMode) {
     }
     EXPECT_LT(m.video_stores()[0].instruction, m.video_stores()[1].instruction);
     // 1130h: ES:BP at the ROM font, 8 bytes a glyph, rows - 1 in DL.
-    EXPECT_EQ(FarPtr({l.word("FontSeg"), l.word("FontOff")}), m.rom_font());
+    EXPECT_EQ((FarPtr{l.word("FontOff"), l.word("FontSeg")}), m.rom_font());
     EXPECT_EQ(l.word("FontCx"), 8);
     EXPECT_EQ(m.read8(m.program(l.sym.offset("FontDl"))), 24);
 
@@ -140,7 +140,7 @@ TEST(Video, Mode13StoresLogFontAndTextMode) {
 
 TEST(Font, Cp437GlyphsInRom) {
     Machine m;
-    auto glyph = [&](int c) { return m.read_bytes(m.rom_font().linear() + uint32_t(c) * 8, 8); };
+    auto glyph = [&](int c) { return m.read_bytes(Linear(m.rom_font()) + uint32_t(c) * 8, 8); };
     EXPECT_EQ(glyph(0x20), std::vector<uint8_t>(8, 0x00));
     EXPECT_EQ(glyph(0xDB), std::vector<uint8_t>(8, 0xFF));   // full block
     auto corner = glyph(0xC0);   // box corner: a vertical stroke that turns right

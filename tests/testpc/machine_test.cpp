@@ -53,9 +53,9 @@ TEST(Vectors, DefaultsAreDistinctIretsAndTimerStub) {
     for (int n = 0; n < 256; n++) {
         FarPtr v = m.default_vector(uint8_t(n));
         EXPECT_EQ(m.vector(uint8_t(n)), v) << n;
-        EXPECT_TRUE(seen.insert(v.linear()).second) << "vector " << n << " shares its handler";
-        EXPECT_GE(v.linear(), 0xF0000u);
-        if (n != 8) EXPECT_EQ(m.read8(v.linear()), 0xCF) << n;   // iret
+        EXPECT_TRUE(seen.insert(Linear(v)).second) << "vector " << n << " shares its handler";
+        EXPECT_GE(Linear(v), 0xF0000u);
+        if (n != 8) EXPECT_EQ(m.read8(Linear(v)), 0xCF) << n;   // iret
     }
 }
 
@@ -66,7 +66,7 @@ TEST(Timer, HookedVectorRunsOnEachTickAndIsGivenBack) {
     ASSERT_EQ(m.run_to(m.tick_time(1)).reason, StopReason::Limit);
     EXPECT_EQ(m.ticks_delivered(), 1u);
     EXPECT_EQ(m.vector(8), m.default_vector(8));
-    EXPECT_EQ(FarPtr({uint16_t(m.reg(Reg::CS)), m.ip()}), m.default_vector(8));
+    EXPECT_EQ((FarPtr{m.ip(), uint16_t(m.reg(Reg::CS))}), m.default_vector(8));
     EXPECT_EQ(l.word("Count"), 0);
     m.run(40);   // the stub counts the tick and enters the program's 1Ch handler
     EXPECT_EQ(l.word("Count"), 1);

@@ -17,7 +17,7 @@ TEST(Symbols, OffsetsMatchWhatTheProgramWrites) {
     auto l = load("tick_hook");
     ASSERT_EQ(l.m->run().reason, StopReason::HostCall);
     // The program stored the old vector at OldVector; read it there by name.
-    EXPECT_EQ(l.dword("OldVector"), uint32_t(l.m->default_vector(0x1C).seg) << 16 | l.m->default_vector(0x1C).off);
+    EXPECT_EQ(l.dword("OldVector"), uint32_t(l.m->default_vector(0x1C).segment) << 16 | l.m->default_vector(0x1C).offset);
     EXPECT_EQ(l.sym.offset("_start"), 0x100);
     EXPECT_GT(l.sym.offset("Count"), l.sym.offset("Handler"));
     EXPECT_THROW(l.sym.offset("NoSuchSymbol"), std::out_of_range);
@@ -69,7 +69,7 @@ TEST(Screenshot, Mode13AndTextThroughTheDacAndFont) {
     Image text = render_screen(m);
     ASSERT_EQ(text.width, 640);
     ASSERT_EQ(text.height, 200);
-    auto font = m.read_bytes(m.rom_font().linear(), 2048);
+    auto font = m.read_bytes(Linear(m.rom_font()), 2048);
     const uint32_t white = 0xFFFFFF, blue = 0x0000AA, yellow = 0xFFFF55, red = 0xAA0000;
     for (int y = 0; y < 8; y++)
         for (int x = 0; x < 8; x++) {

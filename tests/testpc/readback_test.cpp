@@ -49,7 +49,7 @@ void put(Machine& m, const Case& c, int x, int y, Colour v) {
 }
 
 void paint(Machine& m, const Case& c, int x, int y, const std::string& s) {
-    auto font = m.read_bytes(m.rom_font().linear(), 2048);
+    auto font = m.read_bytes(Linear(m.rom_font()), 2048);
     for (size_t k = 0; k < s.size(); k++)
         for (int r = 0; r < 8; r++)
             for (int p = 0; p < 8; p++) {

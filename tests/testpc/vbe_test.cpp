@@ -54,18 +54,18 @@ struct Rig {
         m.write_bytes(at("Buffer"), fill.data(), fill.size());
     }
     uint16_t buf16(size_t off) const { return m.read16(at("Buffer") + uint32_t(off)); }
-    FarPtr buf_far(size_t off) const { return {buf16(off + 2), buf16(off)}; }
+    FarPtr buf_far(size_t off) const { return {buf16(off), buf16(off + 2)}; }
     std::string rom_string(FarPtr p) const {
         std::string s;
-        for (uint32_t a = p.linear(); m.read8(a); a++) s += char(m.read8(a));
+        for (uint32_t a = Linear(p); m.read8(a); a++) s += char(m.read8(a));
         return s;
     }
     // Far call through the pointer the firmware gave in a ModeInfoBlock.
     void set_far(FarPtr f) {
-        m.write16(at("Far"), f.off);
-        m.write16(at("Far") + 2, f.seg);
-        m.write32(at("Far32"), f.off);
-        m.write16(at("Far32") + 4, f.seg);
+        m.write16(at("Far"), f.offset);
+        m.write16(at("Far") + 2, f.segment);
+        m.write32(at("Far32"), f.offset);
+        m.write16(at("Far32") + 4, f.segment);
     }
 };
 
@@ -87,7 +87,7 @@ TEST(VbeFirmware, DefaultInfoBlockModeListAndModes) {
     FarPtr list = r.buf_far(0x0E);
     EXPECT_EQ(list, kRomModeList);
     std::vector<uint16_t> words;
-    for (uint32_t a = list.linear();; a += 2) {
+    for (uint32_t a = Linear(list);; a += 2) {
         words.push_back(r.m.read16(a));
         if (words.back() == 0xFFFF) break;
     }
@@ -113,7 +113,7 @@ TEST(VbeFirmware, DefaultInfoBlockModeListAndModes) {
         EXPECT_EQ(r.buffer()[0x19], md.bpp);
         EXPECT_EQ(r.buffer()[0x100], 0xEE) << "256 bytes written";
     }
-    EXPECT_EQ(r.m.read8(kRomWindowFunction.linear() + 2), 0xCB) << "16-bit retf";
+    EXPECT_EQ(r.m.read8(Linear(kRomWindowFunction) + 2), 0xCB) << "16-bit retf";
 
     // Text mode at power-on; 4F01h of a mode not described fails.
     EXPECT_EQ(r.int10(0x4F03).bx, 0x0003);
@@ -299,9 +299,9 @@ TEST(VbeModeList, AtAFarAddressUpToAFullSegment) {
     Rig r;
     std::vector<uint16_t> words(32768);
     for (size_t i = 0; i < words.size(); i++) words[i] = uint16_t(0x4000 + i % 0x1000);   // no FFFFh
-    r.m.vbe().set_mode_list_at({0x2000, 0x0000}, words);
+    r.m.vbe().set_mode_list_at({0x0000, 0x2000}, words);
     ASSERT_EQ(r.int10(0x4F00).ax, 0x004F);
-    EXPECT_EQ(r.buf_far(0x0E), (FarPtr{0x2000, 0x0000}));
+    EXPECT_EQ(r.buf_far(0x0E), (FarPtr{0x0000, 0x2000}));
     // The program reads it there, first and last word, with no violation.
     EXPECT_EQ(r.req(LoadFarWord, 0, 0, 0, 0x2000, 0x0000).ax, 0x4000);
     EXPECT_EQ(r.req(LoadFarWord, 0, 0, 0, 0x2000, 0xFFFE).ax, uint16_t(0x4000 + 32767 % 0x1000));
@@ -321,34 +321,34 @@ TEST(VbeModeList, WrittenExactlyAsGivenInEachPlace) {
         r.m.vbe().set_mode_list(list);
         r.int10(0x4F00);
         FarPtr p = r.buf_far(0x0E);
-        EXPECT_EQ(r.m.read16(p.linear()), 0x0150);
-        EXPECT_EQ(r.m.read16(p.linear() + 2), 0x0101);
-        EXPECT_EQ(r.m.read16(p.linear() + 4), 0x0000) << "what follows is no end marker";
+        EXPECT_EQ(r.m.read16(Linear(p)), 0x0150);
+        EXPECT_EQ(r.m.read16(Linear(p) + 2), 0x0101);
+        EXPECT_EQ(r.m.read16(Linear(p) + 4), 0x0000) << "what follows is no end marker";
     }
     {
         Rig r;
         r.m.vbe().set_mode_list({0x0150, 0xFFFF}, ModeListPlace::InfoBlock);
         r.int10(0x4F00);
         FarPtr p = r.buf_far(0x0E);
-        EXPECT_EQ(p, (FarPtr{r.m.psp_segment(), uint16_t(r.l.sym.offset("Buffer") + 0x22)}));
+        EXPECT_EQ(p, (FarPtr{uint16_t(r.l.sym.offset("Buffer") + 0x22), r.m.psp_segment()}));
         EXPECT_EQ(r.buf16(0x22), 0x0150);
         EXPECT_EQ(r.buf16(0x24), 0xFFFF);
     }
     {
         // Wrapping inside the segment, as a 16-bit index does.
         Rig r;
-        r.m.vbe().set_mode_list_at({0x3000, 0xFFFE}, {0x0111, 0x0112, 0xFFFF});
+        r.m.vbe().set_mode_list_at({0xFFFE, 0x3000}, {0x0111, 0x0112, 0xFFFF});
         EXPECT_EQ(r.req(LoadFarWord, 0, 0, 0, 0x3000, 0xFFFE).ax, 0x0111);
         EXPECT_EQ(r.req(LoadFarWord, 0, 0, 0, 0x3000, 0x0000).ax, 0x0112);
         EXPECT_EQ(r.req(LoadFarWord, 0, 0, 0, 0x3000, 0x0002).ax, 0xFFFF);
         EXPECT_TRUE(r.m.violations().empty());
     }
     Machine m;
-    EXPECT_THROW(m.vbe().set_mode_list_at({0x1000, 0x0000}, list), std::invalid_argument) << "the program segment";
-    EXPECT_THROW(m.vbe().set_mode_list_at({0xA000, 0x0000}, list), std::invalid_argument) << "video memory";
+    EXPECT_THROW(m.vbe().set_mode_list_at({0x0000, 0x1000}, list), std::invalid_argument) << "the program segment";
+    EXPECT_THROW(m.vbe().set_mode_list_at({0x0000, 0xA000}, list), std::invalid_argument) << "video memory";
     EXPECT_THROW(m.vbe().set_mode_list(std::vector<uint16_t>(112), ModeListPlace::InfoBlock), std::invalid_argument);
     EXPECT_EQ(m.vbe().config().mode_list, default_vbe_mode_list()) << "a refused list changes nothing";
-    EXPECT_EQ(m.read16(kRomModeList.linear()), 0x0100);
+    EXPECT_EQ(m.read16(Linear(kRomModeList)), 0x0100);
 }
 
 TEST(VbeFirmware, InfoBlockOutsideTheProgramIsAViolation) {
@@ -417,7 +417,7 @@ TEST(VbeScenario, JsonConfiguresTheFirmware) {
     const ModeInfo& mi = c.modes.at(0x101);
     EXPECT_EQ(mi.win_granularity, 4);
     EXPECT_EQ(mi.win_b_attributes, 5);
-    EXPECT_EQ(mi.window_function(), (FarPtr{0xC000, 16}));
+    EXPECT_EQ(mi.window_function(), (FarPtr{16, 0xC000}));
     EXPECT_EQ(c.mode_list, (std::vector<uint16_t>{0x101, 0x150}));
     EXPECT_EQ(c.mode_list_place, ModeListPlace::Far);
     EXPECT_EQ(c.start_mode_flags, 0x4000);

@@ -94,7 +94,7 @@ class BankedText : public Vesa2Probe {
   }
 
   uint8_t FontByte(uint8_t c, int row) {
-    return machine->read8(machine->rom_font().linear() + 8u * c + static_cast<unsigned>(row));
+    return machine->read8(Linear(machine->rom_font()) + 8u * c + static_cast<unsigned>(row));
   }
 };
 

@@ -62,7 +62,7 @@ void Force(VbeConfig& c, uint8_t function, uint32_t call, uint16_t ax) {
 void FarList(VbeConfig& c, std::vector<uint16_t> words) {
   c.mode_list = std::move(words);
   c.mode_list_place = ModeListPlace::Far;
-  c.mode_list_at = {0x3000, 0x0000};
+  c.mode_list_at = {0x0000, 0x3000};
 }
 
 testpc::ModeInfo WithGranularity(uint16_t g) {
