@@ -5,12 +5,12 @@
 #include "pc/far_mem.h"
 #include "pc/key_poll.h"
 #include "pc/mode13.h"
+#include "pc/segments.h"
 #include "rt/random.h"
 
 Star StarTable[StarCount];
 bool Measuring;
 
-static const uint16_t VideoSegment = 0xA000;
 static const uint16_t ScreenWidth = 320;
 static const uint16_t ScreenHeight = 200;
 
@@ -48,7 +48,7 @@ const uint16_t StarsPerTrip = 20;
 static_assert(StarCount % StarsPerTrip == 0, "the pass has whole trips");
 
 __attribute__((optimize("O2"))) static void StarPass() {
-  set_fs(VideoSegment);
+  set_fs(GraphicsSegment);
   for (uint16_t i = 0; i != StarCount; i += StarsPerTrip) {
 #pragma GCC unroll 20
     for (uint16_t k = 0; k != StarsPerTrip; ++k) MoveStar(StarTable[i + k]);
