@@ -18,6 +18,7 @@
 
 #include "bench/gif_movie.h"
 #include "bench/loop_watch.h"
+#include "testpc/dos_prompt.h"
 #include "testpc/machine.h"
 #include "testpc/readback.h"
 #include "testpc/symbols.h"
@@ -42,7 +43,8 @@ const char kUsage[] =
     "appears on the emulated screen and a summary, and writes into OUTDIR:\n"
     "  paced.png     the paced run, halfway to the first key\n"
     "  measured.png  the measured run, just before the second key\n"
-    "  final.png     the screen after the program's exit\n"
+    "  final.png     the text screen DOS shows after the exit, its prompt and\n"
+    "                the key left in the buffer included\n"
     "  run.gif       the last 1.5 s of the paced run and 4 s of the measured run\n"
     "  result.json   the reports and the summary\n"
     "Exit code 0 when the program exits with 0, cleanly, and every file was\n"
@@ -175,6 +177,7 @@ int main(int argc, char** argv) {
       ok &= Shot(m, out + "/measured.png", "measured run:");
     }
     if (r.reason != StopReason::Exited) throw std::runtime_error(std::string("run: ") + to_string(r.reason) + " " + r.detail);
+    testpc::ShowDosPrompt(m);
     ok &= Shot(m, out + "/final.png", "final screen:");
     std::string gif_error;
     bool gif_ok = movie.save(out + "/run.gif", gif_error);
