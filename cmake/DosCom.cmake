@@ -16,8 +16,24 @@ function(add_dos_objects NAME)
   target_include_directories(${NAME} PRIVATE ${CMAKE_SOURCE_DIR})
 endfunction()
 
-# add_dos_com(NAME OBJECTS lib... SOURCES src...): links NAME.elf (kept for its
-# symbols) and NAME.COM in the current binary directory.
+# Links objects with the .COM link script into <COM minus .COM>.elf, kept for
+# its symbols, and the flat image COM; TARGET builds both.
+function(link_dos_com TARGET COM)
+  cmake_parse_arguments(ARG "" "" "OBJECTS;DEPENDS" ${ARGN})
+  get_filename_component(dir ${COM} DIRECTORY)
+  get_filename_component(base ${COM} NAME_WE)
+  set(elf ${dir}/${base}.elf)
+  add_custom_command(OUTPUT ${elf} ${COM}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+    COMMAND ld -m elf_i386 -nostdlib --gc-sections --no-warn-rwx-segments -T ${DOS_LINK_SCRIPT} -o ${elf} ${ARG_OBJECTS}
+    COMMAND objcopy -O binary ${elf} ${COM}
+    DEPENDS ${ARG_DEPENDS} ${DOS_LINK_SCRIPT}
+    COMMAND_EXPAND_LISTS VERBATIM)
+  add_custom_target(${TARGET} ALL DEPENDS ${COM})
+endfunction()
+
+# add_dos_com(NAME OBJECTS lib... SOURCES src...): NAME.COM and NAME.elf in the
+# current binary directory from C++ (and start-up assembly) objects.
 function(add_dos_com NAME)
   cmake_parse_arguments(ARG "" "" "OBJECTS;SOURCES" ${ARGN})
   add_dos_objects(${NAME}_main ${ARG_SOURCES})
@@ -25,12 +41,25 @@ function(add_dos_com NAME)
   foreach(lib ${ARG_OBJECTS})
     list(APPEND objs $<TARGET_OBJECTS:${lib}>)
   endforeach()
-  set(elf ${CMAKE_CURRENT_BINARY_DIR}/${NAME}.elf)
-  set(com ${CMAKE_CURRENT_BINARY_DIR}/${NAME}.COM)
-  add_custom_command(OUTPUT ${elf} ${com}
-    COMMAND ld -m elf_i386 -nostdlib --gc-sections --no-warn-rwx-segments -T ${DOS_LINK_SCRIPT} -o ${elf} ${objs}
-    COMMAND objcopy -O binary ${elf} ${com}
-    DEPENDS ${NAME}_main ${ARG_OBJECTS} ${objs} ${DOS_LINK_SCRIPT}
-    COMMAND_EXPAND_LISTS VERBATIM)
-  add_custom_target(${NAME} ALL DEPENDS ${com})
+  link_dos_com(${NAME} ${CMAKE_CURRENT_BINARY_DIR}/${NAME}.COM
+    OBJECTS ${objs} DEPENDS ${NAME}_main ${ARG_OBJECTS} ${objs})
+endfunction()
+
+# add_asm_com(TARGET SOURCE file.S [COM path] [DEPENDS file...]): a .COM from
+# one self-contained .code16 assembly file, TARGET.COM in the current binary
+# directory unless COM names the file. The source's folder is searched by
+# .include; DEPENDS names the files it includes.
+function(add_asm_com TARGET)
+  cmake_parse_arguments(ARG "" "SOURCE;COM" "DEPENDS" ${ARGN})
+  if(NOT ARG_COM)
+    set(ARG_COM ${CMAKE_CURRENT_BINARY_DIR}/${TARGET}.COM)
+  endif()
+  get_filename_component(src ${ARG_SOURCE} ABSOLUTE)
+  get_filename_component(src_dir ${src} DIRECTORY)
+  set(obj ${CMAKE_CURRENT_BINARY_DIR}/${TARGET}.o)
+  list(TRANSFORM ARG_DEPENDS PREPEND ${src_dir}/)
+  add_custom_command(OUTPUT ${obj}
+    COMMAND as --32 -I ${src_dir} -o ${obj} ${src}
+    DEPENDS ${src} ${ARG_DEPENDS} VERBATIM)
+  link_dos_com(${TARGET} ${ARG_COM} OBJECTS ${obj} DEPENDS ${obj})
 endfunction()

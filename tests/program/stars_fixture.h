@@ -10,6 +10,7 @@
 #include "testpc/symbols.h"
 #include "testpc/vga.h"
 #include "tests/program/star_model.h"
+#include "tests/support/clean_run.h"
 
 // 12:34:56.78, as DOS reports it: hours, minutes, seconds, hundredths.
 constexpr double kStartTime = 12 * 3600 + 34 * 60 + 56.78;
@@ -57,9 +58,7 @@ class StarsRun : public ::testing::Test {
     EXPECT_EQ(machine->mode_sets()[0].mode, 0x13);
     EXPECT_EQ(machine->mode_sets()[1].mode, 0x03);
     EXPECT_EQ(machine->vga().mode(), 0x03);
-    EXPECT_TRUE(machine->violations().empty())
-        << "stray access at " << std::hex << machine->violations()[0].address;
-    EXPECT_TRUE(machine->unknown_services().empty());
+    ExpectCleanRun(*machine);
   }
 
   // The keys still in the BIOS buffer, oldest first.

@@ -5,10 +5,11 @@
 #include <algorithm>
 #include <string>
 
-#include "framemeter/rate_text.h"
 #include "testpc/pit.h"
 #include "testpc/readback.h"
 #include "tests/program/stars_fixture.h"
+#include "tests/support/event_counts.h"
+#include "tests/support/meter_reports.h"
 
 namespace {
 
@@ -18,11 +19,6 @@ using testpc::VideoStore;
 constexpr uint32_t kTextBytes = 8 * 320;  // rows 0..7 hold the rate text
 constexpr size_t kTextStores = 14 * 64;   // one opaque draw of the 14 characters
 constexpr int kTicksPerReport = 56;
-
-std::string Expected(uint32_t frames) {
-  ShortText n = RateNumberText(static_cast<uint64_t>(frames) * TimerClockHz, 56 * TickDivisor);
-  return std::string(n.chars, n.length) + " fps";
-}
 
 class MeasuredRun : public StarsRun {
  protected:
@@ -42,19 +38,10 @@ class MeasuredRun : public StarsRun {
     clearStart = machine->video_stores().size();
   }
 
-  // The two single-instruction increments of FrameCount in the image
-  // (frame loop and MeterFrame): incl with FrameCount's address.
+  // The two single-instruction increments of FrameCount in the image:
+  // frame loop and MeterFrame.
   std::vector<uint32_t> FrameIncrements() {
-    uint16_t at = symbols.offset("FrameCount");
-    std::vector<uint32_t> found;
-    uint32_t base = machine->program(0x100);
-    std::vector<uint8_t> image = machine->read_bytes(base, machine->image_size());
-    for (size_t i = 0; i + 5 <= image.size(); ++i) {
-      if (image[i] == 0x66 && image[i + 1] == 0xFF && image[i + 2] == 0x06 &&
-          image[i + 3] == (at & 0xFF) && image[i + 4] == (at >> 8)) {
-        found.push_back(base + static_cast<uint32_t>(i));
-      }
-    }
+    std::vector<uint32_t> found = FrameCountIncrements(*machine, symbols);
     EXPECT_EQ(found.size(), 2u) << "incl FrameCount not found as one instruction";
     return found;
   }
@@ -70,19 +57,7 @@ class MeasuredRun : public StarsRun {
     return 0;
   }
 
-  std::vector<uint64_t> Frames() {
-    std::vector<uint64_t> all;
-    for (uint32_t at : FrameIncrements()) {
-      const auto& e = machine->executions(at);
-      all.insert(all.end(), e.begin(), e.end());
-    }
-    std::sort(all.begin(), all.end());
-    return all;
-  }
-
-  static size_t CountIn(const std::vector<uint64_t>& v, uint64_t from, uint64_t to) {
-    return std::lower_bound(v.begin(), v.end(), to) - std::lower_bound(v.begin(), v.end(), from);
-  }
+  std::vector<uint64_t> Frames() { return FrameCountEvents(*machine, FrameIncrements()); }
 
   // Handler entries that made a report: the 56th after the hook and every 56th after.
   std::vector<uint64_t> Reports() {
@@ -144,17 +119,15 @@ TEST_F(MeasuredRun, ReportsEvery56TicksTheRateOfTheFramesCounted) {
   EXPECT_EQ(Read(draws[0]), "?????????? fps");
   EXPECT_LT(draws[0].back().instruction, reports[0]);
 
-  uint64_t previous = hooked;
+  std::vector<uint32_t> counted = CountsBetween(frames, hooked, reports);
   for (size_t j = 0; j < reports.size(); ++j) {
     SCOPED_TRACE("report " + std::to_string(j + 1));
-    uint32_t counted = static_cast<uint32_t>(CountIn(frames, previous, reports[j]));
-    EXPECT_EQ(Read(draws[j + 1]), Expected(counted));
+    EXPECT_EQ(Read(draws[j + 1]), ExpectedRateText(counted[j]));
     // Drawn on the frame after the report: before the second frame increment after it.
     auto next = std::upper_bound(frames.begin(), frames.end(), reports[j]);
     ASSERT_GE(frames.end() - next, 2);
     EXPECT_GT(draws[j + 1].front().instruction, reports[j]);
     EXPECT_LT(draws[j + 1].back().instruction, *(next + 1));
-    previous = reports[j];
   }
 }
 
@@ -243,12 +216,9 @@ TEST_F(MeasuredRun, JitteredTicksNeitherLoseFramesNorDisturbThePass) {
   std::vector<std::vector<VideoStore>> draws = TextDraws();
   ASSERT_GE(reports.size(), 30u);
   ASSERT_EQ(draws.size(), reports.size() + 1);
-  uint64_t previous = hooked;
-  for (size_t j = 0; j < reports.size(); ++j) {
-    uint32_t counted = static_cast<uint32_t>(CountIn(frames, previous, reports[j]));
-    EXPECT_EQ(Read(draws[j + 1]), Expected(counted)) << "report " << j + 1;
-    previous = reports[j];
-  }
+  std::vector<uint32_t> counted = CountsBetween(frames, hooked, reports);
+  for (size_t j = 0; j < reports.size(); ++j)
+    EXPECT_EQ(Read(draws[j + 1]), ExpectedRateText(counted[j])) << "report " << j + 1;
   EXPECT_EQ(machine->executions(chained).size(), machine->ticks_delivered());
 }
 

@@ -1,12 +1,15 @@
-// Symbols from the linked ELF, screenshots and PNG files.
+// Symbols from the linked ELF, screenshots of every kind of screen and PNG files.
 #include <png.h>
 
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 #include "fixture.h"
 #include "testpc/image.h"
+#include "testpc/vbe.h"
 #include "testpc/vga.h"
+#include "tests/support/scratch_dir.h"
 
 using namespace testpc;
 using testpc_test::load;
@@ -54,7 +57,8 @@ TEST(Screenshot, Mode13AndTextThroughTheDacAndFont) {
     auto l = load("mode13");
     Machine& m = *l.m;
     ASSERT_EQ(m.run().reason, StopReason::HostCall);
-    std::string path = ::testing::TempDir() + "testpc_mode13.png";
+    ScratchDir dir;
+    std::string path = dir.File("mode13.png");
     ASSERT_TRUE(m.screenshot(path));
     Image img = read_png(path);
     ASSERT_EQ(img.width, 320);
@@ -70,7 +74,7 @@ TEST(Screenshot, Mode13AndTextThroughTheDacAndFont) {
     ASSERT_EQ(text.width, 640);
     ASSERT_EQ(text.height, 200);
     auto font = m.read_bytes(Linear(m.rom_font()), 2048);
-    const uint32_t white = 0xFFFFFF, blue = 0x0000AA, yellow = 0xFFFF55, red = 0xAA0000;
+    const uint32_t white = 0xFFFFFF, blue = 0x0000AA, yellow = 0xFFFF55;
     for (int y = 0; y < 8; y++)
         for (int x = 0; x < 8; x++) {
             bool on = font['A' * 8 + y] & (0x80 >> x);
@@ -78,11 +82,46 @@ TEST(Screenshot, Mode13AndTextThroughTheDacAndFont) {
             ASSERT_EQ(text.pixel(632 + x, 192 + y), yellow) << "full block";
             ASSERT_EQ(text.pixel(8 + x, y), 0u) << "blank cell";
         }
-    (void)red;
-    std::string tpath = ::testing::TempDir() + "testpc_text.png";
+    std::string tpath = dir.File("text.png");
     ASSERT_TRUE(write_png(text, tpath));
     Image back = read_png(tpath);
     EXPECT_EQ(back.rgb, text.rgb);
+}
+
+// A small mode with padded rows, so BytesPerScanLine matters.
+TEST(VbeScreenshot, EveryDepthFromTheFramebuffer) {
+    struct Case {
+        uint8_t bpp;
+        std::vector<uint8_t> bytes;   // pixel (5, 3) as stored
+        uint32_t rgb;
+    } cases[] = {
+        {8, {40}, 0},                              // through the DAC, filled in below
+        {15, {0x00, 0x7C}, 0xFF0000},              // 7C00h: red 31
+        {15, {0xE0, 0x03}, 0x00FF00},              // 03E0h: green 31
+        {16, {0xE0, 0x07}, 0x00FF00},              // 07E0h: green 63
+        {16, {0x10, 0x84}, 0x838183},              // 8410h: 16/31, 32/63, 16/31
+        {24, {0x11, 0x22, 0x33}, 0x332211},        // blue, green, red
+        {32, {0x11, 0x22, 0x33, 0x99}, 0x332211},  // and a fourth byte
+    };
+    ScratchDir dir;
+    for (auto& c : cases) {
+        Machine m;
+        ModeInfo mi = ModeInfo::graphics(64, 48, c.bpp);
+        mi.bytes_per_scan_line = uint16_t(mi.bytes_per_scan_line + 16);
+        m.vbe().describe(0x120, mi);
+        m.vbe().set_start_mode(0x120);
+        if (c.bpp == 8) c.rgb = rgb8(m.vga().dac()[40]);
+        size_t bpp_bytes = c.bytes.size();
+        std::memcpy(&m.vbe().framebuffer()[3 * mi.bytes_per_scan_line + 5 * bpp_bytes], c.bytes.data(), bpp_bytes);
+        Image img = render_screen(m);
+        ASSERT_EQ(img.width, 64);
+        ASSERT_EQ(img.height, 48);
+        EXPECT_EQ(img.pixel(5, 3), c.rgb) << int(c.bpp);
+        EXPECT_EQ(img.pixel(4, 3), 0u);
+        EXPECT_EQ(img.pixel(5, 4), 0u) << "row padding is not a pixel";
+        EXPECT_TRUE(m.screenshot(dir.File("vbe" + std::to_string(c.bpp) + ".png")));
+    }
+    ASSERT_NE(default_vga_palette()[40].r, 0);
 }
 
 }  // namespace

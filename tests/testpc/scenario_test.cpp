@@ -1,9 +1,11 @@
-// Scenario files: values, named keys, and the typo guard.
+// Scenario files: values, named keys, the VBE firmware, and the typo guard.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
+#include "testpc/machine.h"
 #include "testpc/scenario.h"
+#include "testpc/vbe.h"
 
 using namespace testpc;
 
@@ -77,6 +79,53 @@ TEST(Scenario, NamedKeys) {
         EXPECT_EQ(k.scan, c.scan) << c.name;
         EXPECT_EQ(k.ascii, c.ascii) << c.name;
     }
+}
+
+TEST(VbeScenario, JsonConfiguresTheFirmware) {
+    Scenario s = Scenario::from_json(R"({"vbe": {
+        "version": "0x0102", "total_memory": 16,
+        "modes": [{"mode": "0x0101", "x": 640, "y": 480, "bpp": 8, "win_granularity": 4,
+                   "win_a_attributes": 3, "win_b_attributes": 5, "win_b_segment": "0xA000",
+                   "win_func_ptr": {"seg": "0xC000", "off": 16}}],
+        "mode_list": [257, 336], "mode_list_at": {"seg": "0x2000", "off": 0},
+        "start_mode": "0x0101", "start_mode_flags": "0x4000", "window_b_position": 3,
+        "undescribed_result": "0x024F", "forced": [{"function": 1, "call": 2, "ax": 256}]}})");
+    const VbeConfig& c = s.vbe;
+    EXPECT_EQ(c.version, 0x0102);
+    EXPECT_EQ(c.total_memory, 16);
+    ASSERT_EQ(c.modes.size(), 1u);
+    const ModeInfo& mi = c.modes.at(0x101);
+    EXPECT_EQ(mi.win_granularity, 4);
+    EXPECT_EQ(mi.win_b_attributes, 5);
+    EXPECT_EQ(mi.window_function(), (FarPtr{16, 0xC000}));
+    EXPECT_EQ(c.mode_list, (std::vector<uint16_t>{0x101, 0x150}));
+    EXPECT_EQ(c.mode_list_place, ModeListPlace::Far);
+    EXPECT_EQ(c.start_mode_flags, 0x4000);
+    ASSERT_EQ(c.forced.size(), 1u);
+    EXPECT_EQ(c.forced[0].call, 2u);
+
+    Machine m(s);
+    EXPECT_EQ(m.read16(0x20002), 0x0150);
+    EXPECT_EQ(m.vbe().current_mode(), 0x101);
+    EXPECT_EQ(m.vbe().window_position(1), 3);
+    EXPECT_EQ(m.vbe().framebuffer().size(), 16u * 65536);
+
+    // Modes alone are listed in order with the end marker.
+    Scenario t = Scenario::from_json(R"({"vbe": {"present": false,
+        "modes": [{"mode": 336, "x": 320, "y": 200, "bpp": 8}, {"mode": 257, "x": 640, "y": 480, "bpp": 8}]}})");
+    EXPECT_FALSE(t.vbe.present);
+    EXPECT_EQ(t.vbe.mode_list, (std::vector<uint16_t>{0x150, 0x101, 0xFFFF}));
+
+    const char* bad[] = {
+        R"({"vbe": {"versoin": 512}})",
+        R"({"vbe": {"present": 1}})",
+        R"({"vbe": {"modes": [{"mode": 257, "x": 640, "y": 480}]}})",
+        R"({"vbe": {"mode_list_at": "ram"}})",
+        R"({"vbe": {"start_mode": "0x10G"}})",
+        R"({"vbe": {"start_mode_flags": 1}})",
+        R"({"vbe": {"forced": [{"function": 2, "ax": 0}]}})",
+    };
+    for (const char* text : bad) EXPECT_THROW(Scenario::from_json(text), std::runtime_error) << text;
 }
 
 }  // namespace

@@ -127,7 +127,6 @@ TEST_F(BankedText, EveryByteOfTheLines) {
     }
     EXPECT_EQ(wrong, 0u) << "first wrong byte at " << first;
     if (c.moves >= 0) EXPECT_EQ(vbe().window_moves().size(), static_cast<size_t>(c.moves));
-    TearDown();
   }
 }
 
@@ -139,7 +138,6 @@ TEST_F(BankedText, EmptyTextWritesNothing) {
     for (int16_t x : {0, -1}) probe->CallText(d.op, "", {static_cast<uint16_t>(x), 0xFFFF, d.fg, d.bg});
     EXPECT_TRUE(machine->video_stores().empty());
     EXPECT_TRUE(vbe().window_moves().empty());
-    TearDown();
   }
 }
 

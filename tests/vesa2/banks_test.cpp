@@ -54,7 +54,6 @@ TEST_F(Banks, GranularityGivesTheShiftAndTheWindowPosition) {
     EXPECT_EQ(m.how, WindowMoveHow::FarCall);
     EXPECT_EQ(m.cs, machine->psp_segment());
     EXPECT_TRUE(vbe().calls().empty()) << "no INT 10h for a move";
-    TearDown();
   }
 }
 
@@ -86,7 +85,6 @@ TEST_F(Banks, OneWindowServesBothOrTwoWindowsSplitTheWork) {
     EXPECT_EQ(vbe().window_moves()[0].window, c.write_window);
     EXPECT_EQ(vbe().window_position(c.write_window), 2);
     if (c.read_window != c.write_window) EXPECT_EQ(vbe().window_position(c.read_window), 0);
-    TearDown();
   }
 }
 
@@ -138,7 +136,6 @@ TEST_F(Banks, CachedBankFromTheWindowPosition) {
     EXPECT_EQ(Moves(), c.known ? std::vector<uint16_t>{}
                                : std::vector<uint16_t>{static_cast<uint16_t>(c.bank << State().shift)});
     EXPECT_FALSE(State().write_unknown);
-    TearDown();
   }
 }
 

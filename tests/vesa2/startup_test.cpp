@@ -148,7 +148,6 @@ TEST_F(FatalReport, EveryStartupFailure) {
     CallFatal(OpVesa2Startup);
     ExpectReport(Cp(c.context), Cp(c.message));
     if (c.mode_queries >= 0) EXPECT_EQ(vbe().calls_of(0x01), static_cast<uint32_t>(c.mode_queries));
-    TearDown();
   }
 }
 
@@ -168,7 +167,6 @@ TEST_F(FatalReport, ContextAndMessageAreCutToFitOneRowEach) {
     ExpectReport(context.substr(0, c.context_shown), message.substr(0, c.message_shown));
     if (c.context_shown == 57) EXPECT_EQ(machine->text_row(0).find_last_not_of(' '), 78u);
     if (c.message_shown == 76) EXPECT_EQ(machine->text_row(1).back(), '.');
-    TearDown();
   }
 }
 
@@ -261,7 +259,6 @@ TEST_F(Vesa2Probe, StartupsThatPass) {
       EXPECT_EQ(s.read_window | s.write_window | s.shift | s.write_bank | s.read_bank, 0);
       EXPECT_EQ(s.draw_base, 0u);
     }
-    TearDown();
   }
 }
 

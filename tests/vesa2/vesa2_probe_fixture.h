@@ -3,14 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "testpc/vbe.h"
-#include "tests/probe/probe_client.h"
 #include "tests/probe/probe_ops_vesa2.h"
+#include "tests/probe/probe_test.h"
 
 namespace vesa2_test {
 
@@ -50,21 +50,12 @@ struct WindowState {
   uint16_t vbe_result;
 };
 
-class Vesa2Probe : public ::testing::Test {
+class Vesa2Probe : public ProbeTest {
  protected:
   void Start(const testpc::VbeConfig& vbe) {
     testpc::Scenario s;
     s.vbe = vbe;
-    probe.reset();
-    machine = std::make_unique<testpc::Machine>(s);
-    probe = std::make_unique<ProbeClient>(*machine, PROBE_COM);
-  }
-
-  void TearDown() override {
-    if (!machine) return;
-    EXPECT_TRUE(machine->violations().empty())
-        << "stray access at " << std::hex << machine->violations()[0].address;
-    EXPECT_TRUE(machine->unknown_services().empty());
+    ProbeTest::Start(s);
   }
 
   testpc::VbeFirmware& vbe() { return machine->vbe(); }
@@ -110,9 +101,6 @@ class Vesa2Probe : public ::testing::Test {
     vbe().clear_logs();
     std::fill(vbe().framebuffer().begin(), vbe().framebuffer().end(), 0);
   }
-
-  std::unique_ptr<testpc::Machine> machine;
-  std::unique_ptr<ProbeClient> probe;
 };
 
 }  // namespace vesa2_test

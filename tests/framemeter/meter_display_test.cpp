@@ -4,7 +4,7 @@
 
 #include "testpc/readback.h"
 #include "testpc/vbe.h"
-#include "tests/meter/meter_probe_fixture.h"
+#include "tests/framemeter/meter_probe_fixture.h"
 
 namespace meter_test {
 namespace {

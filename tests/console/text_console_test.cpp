@@ -5,11 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/probe/probe_client.h"
+#include "tests/probe/probe_test.h"
 
 namespace {
-
-using testpc::Machine;
 
 constexpr uint32_t kScreen = 0xB8000;
 constexpr uint8_t kTextAttr = 0x0C;
@@ -43,48 +41,42 @@ const ConsoleCase kCases[] = {
     {"WriteLineBelowTheScreenScrollsBeforeAndAfter", 0, 25, Op::WriteLine, 5, 2, 0, 24},
     {"EmptyWriteBelowTheScreenStaysThere", 0, 25, Op::Write, 0, 0, 0, 25},
     {"NewLineAtTheBottomScrolls", 3, 24, Op::NewLine, 0, 1, 0, 24},
-    // Left open by the description; chosen: row 25 is a line of its own, and a
-    // cursor further down counts as row 25.
+    // Row 25 is a line of its own, and a cursor further down counts as row 25.
     {"NewLineBelowTheScreenScrollsTwice", 0, 25, Op::NewLine, 0, 2, 0, 24},
     {"WriteFarBelowTheScreenScrollsFirst", 40, 30, Op::Write, 3, 1, 3, 24},
     {"WriteAttrKeepsConsoleAttr", 76, 0, Op::WriteAttr, 4, 0, 0, 1},
 };
 
-class TextConsole : public ::testing::Test {
+class TextConsole : public ProbeTest {
  protected:
-  TextConsole() : machine(testpc::Scenario()), probe(machine, PROBE_COM) {}
-
-  void TearDown() override {
-    EXPECT_TRUE(machine.violations().empty())
-        << "stray access at " << std::hex << machine.violations()[0].address;
+  void SetUp() override {
+    unknown_services = UnknownServices::Allowed;
+    Start();
   }
 
   // A text screen whose rows can be told apart, and a sentinel past its end.
   void FillScreen() {
     for (int r = 0; r < 25; ++r) {
       for (int c = 0; c < 80; ++c) {
-        machine.write8(kScreen + r * 160 + c * 2, static_cast<uint8_t>('a' + r % 26));
-        machine.write8(kScreen + r * 160 + c * 2 + 1, static_cast<uint8_t>(0x10 + r));
+        machine->write8(kScreen + r * 160 + c * 2, static_cast<uint8_t>('a' + r % 26));
+        machine->write8(kScreen + r * 160 + c * 2 + 1, static_cast<uint8_t>(0x10 + r));
       }
     }
-    for (uint32_t i = 4000; i < 4160; ++i) machine.write8(kScreen + i, 0x5A);
+    for (uint32_t i = 4000; i < 4160; ++i) machine->write8(kScreen + i, 0x5A);
   }
 
   std::vector<uint16_t> Cells() {
     std::vector<uint16_t> cells(2000);
-    for (int i = 0; i < 2000; ++i) cells[i] = machine.read16(kScreen + 2 * i);
+    for (int i = 0; i < 2000; ++i) cells[i] = machine->read16(kScreen + 2 * i);
     return cells;
   }
 
   void ExpectCursor(uint8_t column, uint8_t row) {
-    std::array<uint32_t, 4> c = probe.Call(OpConsoleReadCursor);
+    std::array<uint32_t, 4> c = probe->Call(OpConsoleReadCursor);
     EXPECT_EQ(c[0], column) << "BIOS column";
     EXPECT_EQ(c[1], row) << "BIOS row";
     EXPECT_EQ(c[2], row * 80u + column) << "CRTC cursor";
   }
-
-  Machine machine;
-  ProbeClient probe;
 };
 
 std::string Letters(int n) {
@@ -98,18 +90,18 @@ std::string Letters(int n) {
 TEST_F(TextConsole, WritesWrapsAndScrolls) {
   for (const ConsoleCase& c : kCases) {
     SCOPED_TRACE(c.name);
-    probe.Call(OpConsoleTextMode);
+    probe->Call(OpConsoleTextMode);
     FillScreen();
-    probe.Call(OpConsoleSetAttr, {kTextAttr});
-    probe.Call(OpConsoleSetCursor, {c.column, c.row});
+    probe->Call(OpConsoleSetAttr, {kTextAttr});
+    probe->Call(OpConsoleSetCursor, {c.column, c.row});
     std::vector<uint16_t> before = Cells();
     std::string text = Letters(c.length);
     uint8_t attr = c.op == Op::WriteAttr ? 0x0E : kTextAttr;
     switch (c.op) {
-      case Op::Write: probe.CallText(OpConsoleWrite, text); break;
-      case Op::WriteLine: probe.CallText(OpConsoleWriteLine, text); break;
-      case Op::WriteAttr: probe.CallText(OpConsoleWriteAttr, text, {attr}); break;
-      case Op::NewLine: probe.Call(OpConsoleNewLine); break;
+      case Op::Write: probe->CallText(OpConsoleWrite, text); break;
+      case Op::WriteLine: probe->CallText(OpConsoleWriteLine, text); break;
+      case Op::WriteAttr: probe->CallText(OpConsoleWriteAttr, text, {attr}); break;
+      case Op::NewLine: probe->Call(OpConsoleNewLine); break;
     }
 
     std::vector<uint16_t> want(2000);
@@ -126,16 +118,16 @@ TEST_F(TextConsole, WritesWrapsAndScrolls) {
     for (int i = 0; i < 2000; ++i) {
       ASSERT_EQ(got[i], want[i]) << "cell (" << i % 80 << ", " << i / 80 << ")";
     }
-    for (uint32_t i = 4000; i < 4160; ++i) ASSERT_EQ(machine.read8(kScreen + i), 0x5A) << i;
+    for (uint32_t i = 4000; i < 4160; ++i) ASSERT_EQ(machine->read8(kScreen + i), 0x5A) << i;
     ExpectCursor(c.endColumn, c.endRow);
-    EXPECT_EQ(probe.Call(OpConsoleReadCursor)[3], kTextAttr) << "ConsoleAttr";
+    EXPECT_EQ(probe->Call(OpConsoleReadCursor)[3], kTextAttr) << "ConsoleAttr";
   }
 }
 
 TEST_F(TextConsole, TextModeThenWriteStartsAtTheCornerInAttribute7) {
-  probe.Call(OpConsoleSetAttr, {0x4F});
-  probe.Call(OpConsoleTextMode);
-  probe.CallText(OpConsoleWrite, "Erreur ");
+  probe->Call(OpConsoleSetAttr, {0x4F});
+  probe->Call(OpConsoleTextMode);
+  probe->CallText(OpConsoleWrite, "Erreur ");
   std::vector<uint16_t> cells = Cells();
   std::string erreur = "Erreur ";
   for (int i = 0; i < 7; ++i) EXPECT_EQ(cells[i], 0x0700 | uint8_t(erreur[i])) << i;
@@ -144,8 +136,8 @@ TEST_F(TextConsole, TextModeThenWriteStartsAtTheCornerInAttribute7) {
 }
 
 TEST_F(TextConsole, ControlCodesAreStoredAsCharacters) {
-  probe.Call(OpConsoleTextMode);
-  probe.CallText(OpConsoleWrite, std::string("a\r\n\x07\xC0", 5));
+  probe->Call(OpConsoleTextMode);
+  probe->CallText(OpConsoleWrite, std::string("a\r\n\x07\xC0", 5));
   std::vector<uint16_t> cells = Cells();
   const uint8_t want[] = {'a', 0x0D, 0x0A, 0x07, 0xC0};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(cells[i], 0x0700 | want[i]) << i;
@@ -156,35 +148,8 @@ TEST_F(TextConsole, SetCursorOffsetSplitsIntoColumnAndRow) {
   struct Case { uint16_t offset; uint8_t column, row; };
   for (const Case& c : {Case{0, 0, 0}, Case{158, 79, 0}, Case{160, 0, 1}, Case{3998, 79, 24},
                         Case{4000, 0, 25}}) {
-    probe.Call(OpConsoleSetCursorOffset, {c.offset});
+    probe->Call(OpConsoleSetCursorOffset, {c.offset});
     ExpectCursor(c.column, c.row);
-  }
-}
-
-}  // namespace
-
-namespace {
-
-// The DOS build of hex text gives the host's answers.
-TEST(HexTextInTheTestPc, ByteAndWordTables) {
-  Machine machine{testpc::Scenario()};
-  ProbeClient probe(machine, PROBE_COM);
-  auto text = [&] {
-    uint32_t at = probe.Address("ProbeRequest") + offsetof(ProbeBlock, text);
-    std::vector<uint8_t> b = machine.read_bytes(at + 1, machine.read8(at));
-    return std::string(b.begin(), b.end());
-  };
-  struct Case { uint32_t value; const char* hex; };
-  for (const Case& c : {Case{0, "0h"}, Case{5, "5h"}, Case{10, "0Ah"}, Case{16, "10h"},
-                        Case{79, "4Fh"}, Case{160, "0A0h"}, Case{255, "0FFh"}}) {
-    probe.Call(OpByteHex, {c.value});
-    EXPECT_EQ(text(), c.hex) << c.value;
-  }
-  for (const Case& c : {Case{0, "0h"}, Case{10, "0Ah"}, Case{19, "13h"}, Case{160, "0A0h"},
-                        Case{257, "101h"}, Case{4096, "1000h"}, Case{40960, "0A000h"},
-                        Case{65535, "0FFFFh"}}) {
-    probe.Call(OpWordHex, {c.value});
-    EXPECT_EQ(text(), c.hex) << c.value;
   }
 }
 

@@ -6,12 +6,11 @@
 #include <vector>
 
 #include "testpc/vga.h"
-#include "tests/probe/probe_client.h"
-#include "tests/unit/glyph_layout_cases.h"
+#include "tests/probe/probe_test.h"
+#include "tests/support/machine_reads.h"
+#include "tests/vga/glyph_layout_cases.h"
 
 namespace {
-
-using testpc::Machine;
 
 constexpr uint8_t kFg = 200, kBg = 100, kPaper = 7;
 constexpr int kWidth = 320, kHeight = 200;
@@ -20,27 +19,25 @@ enum class Kind { Mode13, Unchained };
 
 std::string KindName(Kind k) { return k == Kind::Mode13 ? "DrawText13" : "DrawTextUnchained"; }
 
-class GlyphText : public ::testing::TestWithParam<Kind> {
+class GlyphText : public ProbeTest, public ::testing::WithParamInterface<Kind> {
  protected:
-  GlyphText() : machine(testpc::Scenario()), probe(machine, PROBE_COM) {}
-
-  void TearDown() override {
-    EXPECT_TRUE(machine.violations().empty())
-        << "stray access at " << std::hex << machine.violations()[0].address;
+  void SetUp() override {
+    unknown_services = UnknownServices::Allowed;
+    Start();
   }
 
   bool Unchained() const { return GetParam() == Kind::Unchained; }
 
   void EnterMode() {
-    probe.Call(Unchained() ? uint16_t{OpEnterUnchained} : uint16_t{OpEnterMode13});
+    probe->Call(Unchained() ? uint16_t{OpEnterUnchained} : uint16_t{OpEnterMode13});
     for (int i = 0; i < kWidth * kHeight; ++i) SetPixel(i, kPaper);
   }
 
   void SetPixel(int linear, uint8_t v) {
     if (Unchained()) {
-      machine.vga().plane(linear % 4, static_cast<uint16_t>(linear / 4)) = v;
+      machine->vga().plane(linear % 4, static_cast<uint16_t>(linear / 4)) = v;
     } else {
-      machine.vga().write8(static_cast<uint32_t>(linear), v);
+      machine->vga().write8(static_cast<uint32_t>(linear), v);
     }
   }
 
@@ -48,14 +45,10 @@ class GlyphText : public ::testing::TestWithParam<Kind> {
   std::vector<uint8_t> Screen() {
     std::vector<uint8_t> px(kWidth * kHeight);
     for (int i = 0; i < kWidth * kHeight; ++i) {
-      px[i] = Unchained() ? machine.vga().plane(i % 4, static_cast<uint16_t>(i / 4))
-                          : machine.vga().pixel13(static_cast<uint32_t>(i));
+      px[i] = Unchained() ? machine->vga().plane(i % 4, static_cast<uint16_t>(i / 4))
+                          : machine->vga().pixel13(static_cast<uint32_t>(i));
     }
     return px;
-  }
-
-  uint8_t FontByte(uint8_t c, int row) {
-    return machine.read8(Linear(machine.rom_font()) + 8u * c + static_cast<unsigned>(row));
   }
 
   std::vector<uint8_t> Expected(const GlyphLayoutCase& c, const ShortText& text) {
@@ -66,7 +59,7 @@ class GlyphText : public ::testing::TestWithParam<Kind> {
       for (int k = 0; k < line.count; ++k) {
         uint8_t ch = static_cast<uint8_t>(text.chars[line.first + k]);
         for (int r = 0; r < 8; ++r) {
-          uint8_t g = FontByte(ch, r);
+          uint8_t g = RomGlyphRow(*machine, ch, r);
           for (int p = 0; p < 8; ++p) {
             px[(line.top + r) * kWidth + left + 8 * k + p] = (g >> (7 - p)) & 1 ? kFg : kBg;
           }
@@ -75,9 +68,6 @@ class GlyphText : public ::testing::TestWithParam<Kind> {
     }
     return px;
   }
-
-  Machine machine;
-  ProbeClient probe;
 };
 
 TEST_P(GlyphText, EveryLayoutCaseLandsPixelForPixel) {
@@ -85,16 +75,16 @@ TEST_P(GlyphText, EveryLayoutCaseLandsPixelForPixel) {
     SCOPED_TRACE(KindName(GetParam()) + " " + c.name);
     EnterMode();
     ShortText text = GlyphCaseText(c);
-    machine.clear_video_log();
-    machine.set_video_log(true);
-    machine.clear_port_log();
-    machine.set_port_log(true);
-    probe.CallText(Unchained() ? OpDrawTextUnchained : OpDrawText13,
+    machine->clear_video_log();
+    machine->set_video_log(true);
+    machine->clear_port_log();
+    machine->set_port_log(true);
+    probe->CallText(Unchained() ? OpDrawTextUnchained : OpDrawText13,
                    std::string(text.chars, text.length),
                    {static_cast<uint32_t>(static_cast<uint16_t>(c.x)),
                     static_cast<uint32_t>(static_cast<uint16_t>(c.y)), kFg, kBg});
-    machine.set_video_log(false);
-    machine.set_port_log(false);
+    machine->set_video_log(false);
+    machine->set_port_log(false);
 
     std::vector<uint8_t> got = Screen(), want = Expected(c, text);
     int wrong = 0;
@@ -108,14 +98,12 @@ TEST_P(GlyphText, EveryLayoutCaseLandsPixelForPixel) {
     // Opaque cells, each pixel stored once: 64 stores a character drawn.
     size_t drawn = 0;
     for (int l = 0; l < c.lineCount; ++l) drawn += c.lines[l].count;
-    EXPECT_EQ(machine.video_stores().size(), 64 * drawn);
+    EXPECT_EQ(machine->video_stores().size(), 64 * drawn);
 
     if (Unchained()) {
       // One Map Mask write per pixel pair, the last one selecting plane (x + 3) & 3.
       std::vector<uint32_t> masks;
-      for (const testpc::PortAccess& a : machine.port_log()) {
-        if (a.write && a.port == 0x3C4) masks.push_back(a.value);
-      }
+      for (const testpc::PortAccess& a : PortWrites(*machine, 0x3C4)) masks.push_back(a.value);
       EXPECT_EQ(masks.size(), 32 * drawn);
       if (!masks.empty()) {
         EXPECT_EQ(masks.back(), 0x02u | (1u << ((c.x + 3) & 3)) << 8);
@@ -126,7 +114,7 @@ TEST_P(GlyphText, EveryLayoutCaseLandsPixelForPixel) {
 
 TEST_P(GlyphText, EqualColoursGiveSolidBlocks) {
   EnterMode();
-  probe.CallText(Unchained() ? OpDrawTextUnchained : OpDrawText13, "Hi!", {8, 16, 42, 42});
+  probe->CallText(Unchained() ? OpDrawTextUnchained : OpDrawText13, "Hi!", {8, 16, 42, 42});
   std::vector<uint8_t> got = Screen();
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {

@@ -1,7 +1,7 @@
 // Installing, reinstalling and removing the meter, and when MeterFrame draws.
 #include "testpc/pit.h"
 #include "testpc/readback.h"
-#include "tests/meter/meter_probe_fixture.h"
+#include "tests/framemeter/meter_probe_fixture.h"
 
 namespace meter_test {
 namespace {
@@ -141,7 +141,7 @@ TEST_F(MeterLifecycle, StopSilencesTheClickOnlyWhileItSounds) {
     LogPorts();
     dos_calls.clear();
     probe->Call(OpMeterStop);
-    EXPECT_EQ(PortWrites(0x61).size(), c.sounding ? 1u : 0u);
+    EXPECT_EQ(PortWrites(*machine, 0x61).size(), c.sounding ? 1u : 0u);
     EXPECT_FALSE(machine->pit().speaker_on());
     EXPECT_EQ(machine->vector(0x1C), machine->default_vector(0x1C));
     EXPECT_EQ(std::count(dos_calls.begin(), dos_calls.end(), kDosSetVector), 1);

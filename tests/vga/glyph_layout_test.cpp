@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/unit/glyph_layout_cases.h"
+#include "tests/vga/glyph_layout_cases.h"
 #include "vga/draw_text13.h"
 #include "vga/glyph_layout.h"
 #include "vga/unchained_text.h"

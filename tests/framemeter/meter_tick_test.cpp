@@ -3,15 +3,11 @@
 #include "framemeter/rate_text.h"
 #include "testpc/pit.h"
 #include "testpc/readback.h"
-#include "tests/meter/meter_probe_fixture.h"
+#include "tests/framemeter/meter_probe_fixture.h"
+#include "tests/support/meter_reports.h"
 
 namespace meter_test {
 namespace {
-
-std::string Expected(uint32_t frames) {
-  ShortText n = RateNumberText(static_cast<uint64_t>(frames) * TimerClockHz, 56 * TickDivisor);
-  return std::string(n.chars, n.length) + " fps";
-}
 
 class MeterTicks : public MeterProbe {
  protected:
@@ -47,13 +43,13 @@ TEST_F(MeterTicks, ReportsOnThe56thTickTheFramesCountedThenClicksForFourTicks) {
   // Frames counted after the report, in the same loop, are in FrameCount.
   const uint32_t reported = frames - static_cast<uint32_t>(S32("FrameCount"));
   EXPECT_GT(reported, 1000u);
-  EXPECT_EQ(MeterText(), Expected(reported));
+  EXPECT_EQ(MeterText(), ExpectedRateText(reported));
   EXPECT_EQ(U64("LastRate"), static_cast<uint64_t>(reported) * TimerClockHz);
   EXPECT_EQ(S32("TickCount"), 0);
   EXPECT_EQ(U8("ClickRunning"), 1);
   EXPECT_EQ(S32("ClickTicks"), 0);
   probe->Call(OpMeterFrame);
-  EXPECT_EQ(testpc::read_glyph_text(*machine, 0, 0, 14, kBrightest, kDarkest), Expected(reported));
+  EXPECT_EQ(testpc::read_glyph_text(*machine, 0, 0, 14, kBrightest, kDarkest), ExpectedRateText(reported));
 
   FramesFor(3);
   EXPECT_EQ(U8("ClickRunning"), 1);
@@ -127,7 +123,7 @@ TEST_F(MeterTicks, ATickNestedInTheChainedHandlerKeepsTheStateAndTheStack) {
   EXPECT_EQ(U32("ChainedEntries"), 60u);
   EXPECT_EQ(U32("NestedEntries"), 30u);
   EXPECT_EQ(S32("TickCount"), 4);
-  EXPECT_EQ(MeterText(), Expected(frames - static_cast<uint32_t>(S32("FrameCount"))));
+  EXPECT_EQ(MeterText(), ExpectedRateText(frames - static_cast<uint32_t>(S32("FrameCount"))));
   EXPECT_EQ(U8("ClickRunning"), 0);
   EXPECT_FALSE(machine->pit().speaker_on());
   EXPECT_EQ(U32("MeterStackTop"), stack_top);

@@ -1,19 +1,18 @@
 // The probe in a test PC, with readers of the frame-rate meter's state by
-// symbol and the logs the meter tests look at.
+// symbol; every start records the DOS calls.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "testpc/machine.h"
 #include "testpc/vga.h"
-#include "tests/probe/probe_client.h"
 #include "tests/probe/probe_ops_meter.h"
+#include "tests/probe/probe_test.h"
+#include "tests/support/machine_reads.h"
 
 namespace meter_test {
 
@@ -34,26 +33,11 @@ inline testpc::Scenario TickScenario() {
   return s;
 }
 
-class MeterProbe : public ::testing::Test {
+class MeterProbe : public ProbeTest {
  protected:
   void Start(const testpc::Scenario& s = testpc::Scenario()) {
-    ExpectClean();
-    probe.reset();
-    machine = std::make_unique<Machine>(s);
-    probe = std::make_unique<ProbeClient>(*machine, PROBE_COM);
-    machine->add_service(0x21, [this](Machine& m) {
-      dos_calls.push_back(static_cast<uint8_t>(m.reg(testpc::Reg::EAX) >> 8));
-      return false;  // recorded only; DOS itself serves it
-    });
-  }
-
-  void TearDown() override { ExpectClean(); }
-
-  void ExpectClean() {
-    if (!machine) return;
-    EXPECT_TRUE(machine->violations().empty())
-        << "stray access at " << std::hex << machine->violations()[0].address;
-    EXPECT_TRUE(machine->unknown_services().empty());
+    ProbeTest::Start(s);
+    RecordDosCalls();
   }
 
   void MeterStart(int16_t x, int16_t y, bool always) {
@@ -78,11 +62,7 @@ class MeterProbe : public ::testing::Test {
   testpc::FarPtr Far(const char* symbol) const {
     return testpc::FarPtr{machine->read16(At(symbol)), machine->read16(At(symbol) + 2)};
   }
-  std::string MeterText() const {
-    uint32_t at = At("MeterText");
-    std::vector<uint8_t> b = machine->read_bytes(at + 1, machine->read8(at));
-    return std::string(b.begin(), b.end());
-  }
+  std::string MeterText() const { return ReadShortText(*machine, At("MeterText")); }
 
   // The meter's entry as a vector: the probe runs with CS = its PSP.
   testpc::FarPtr Entry() const {
@@ -90,21 +70,11 @@ class MeterProbe : public ::testing::Test {
                           machine->psp_segment()};
   }
 
-  // Port writes made from now until the returned log is read.
+  // Logs the port accesses from now on.
   void LogPorts() {
     machine->clear_port_log();
     machine->set_port_log(true);
   }
-  std::vector<testpc::PortAccess> PortWrites(uint16_t port) {
-    std::vector<testpc::PortAccess> w;
-    for (const testpc::PortAccess& a : machine->port_log())
-      if (a.write && a.port == port) w.push_back(a);
-    return w;
-  }
-
-  std::unique_ptr<Machine> machine;
-  std::unique_ptr<ProbeClient> probe;
-  std::vector<uint8_t> dos_calls;  // AH of every INT 21h
 };
 
 }  // namespace meter_test
