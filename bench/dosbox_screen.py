@@ -12,27 +12,16 @@ meter picks them; prints the text, exits 1 when a cell is no such glyph.
 frames: prints the numbers after "REFLOOP frames:", exits 1 without them.
 """
 
-import os
 import re
 import sys
 
-here = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(here, "..", "tests", "dosbox"))
-sys.path.insert(0, os.path.join(here, "..", "tests", "e2e"))
-import check_rate_text  # noqa: E402
-import dumpfile  # noqa: E402
+from dosbox_runner import dump, rate_text
 
 
 def rate(path, font_path):
-    dump = dumpfile.read(path)
-    if dump.mode != 0x13:
-        print("%s: video mode %02Xh, not 13h" % (path, dump.mode), file=sys.stderr)
-        return 1
     with open(font_path, "rb") as f:
         font = f.read()
-    fg = check_rate_text.extreme_entry(dump.dac, True)
-    bg = check_rate_text.extreme_entry(dump.dac, False)
-    text, faults = check_rate_text.read_cells(dump, font, fg, bg)
+    text, faults = rate_text.read(dump.read(path), font)
     if faults:
         for fault in faults[:4]:
             print("%s: %s" % (path, fault), file=sys.stderr)
@@ -42,8 +31,8 @@ def rate(path, font_path):
 
 
 def frames(path):
-    dump = dumpfile.read(path)
-    screen = " ".join(dump.row_text(r) for r in range(25))
+    final = dump.read(path)
+    screen = " ".join(final.row_text(r) for r in range(25))
     m = re.search(r"REFLOOP frames:((?: \d+)+)", screen)
     if not m:
         print("%s: no frame counts on the screen" % path, file=sys.stderr)

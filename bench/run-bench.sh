@@ -19,31 +19,28 @@ esac
 
 "$top/tools/setup.sh"
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc)" --target bench-figures dosbox_fontdump dosbox_dump dosbox_keyin >/dev/null
+cmake --build "$build" -j "$(nproc)" --target bench-figures FONTDUMP DUMP KEYIN >/dev/null
 
 stars=$build/starfield/STARS.COM
 ref=$build/bench/REFLOOP.COM
 args=(--stars "$stars" --ref "$ref")
 
 if [ $dosbox = 1 ] && command -v dosbox >/dev/null 2>&1; then
-  kit=$top/tests/dosbox
+  export PYTHONPATH=$top/tools
+  runner=(python3 -m dosbox_runner run --machine svga_s3 --cycles 20000)
+  helpers=$build/tests/dosbox
   work=$(mktemp -d "${TMPDIR:-/tmp}/stars-bench.XXXXXX")
   trap 'rm -rf "$work"' EXIT
-  dump=$build/tests/dosbox/dump/DUMP.COM
-  keyin=$build/tests/dosbox/KEYIN.COM
-  mkdir -p "$work/font"
-  cp "$build/tests/dosbox_library/FONTDUMP.COM" "$work/font/"
-  bash "$kit/run-dosbox.sh" -m svga_s3 -c 20000 -t 30 "$work/font" FONTDUMP.COM >/dev/null ||
+  "${runner[@]}" --timeout 30 --work "$work/font" "$helpers/FONTDUMP.COM" >/dev/null ||
     { echo "run-bench: FONTDUMP.COM failed in DOSBox" >&2; exit 1; }
   for run in 1 2; do
     echo "DOSBox run $run of STARS.COM and REFLOOP.COM ..." >&2
-    bash "$kit/dump-run.sh" -m svga_s3 -c 20000 -t 60 -e 0 -D "$dump" \
-      -k "18:20 170:0D" -K "$keyin" -T 150 "$work/stars$run" "$stars" >/dev/null ||
+    "${runner[@]}" --dump "$helpers/DUMP.COM" --dump-tick 150 \
+      --keys "18:20 170:0D" --keyin "$helpers/KEYIN.COM" --work "$work/stars$run" "$stars" >/dev/null ||
       { echo "run-bench: STARS.COM run $run failed in DOSBox" >&2; exit 1; }
-    text=$(python3 "$top/bench/dosbox_screen.py" rate "$work/stars$run/c/SCREEN.DMP" "$work/font/FONT.BIN")
+    text=$(python3 "$top/bench/dosbox_screen.py" rate "$work/stars$run/c/SCREEN.DMP" "$work/font/c/FONT.BIN")
     args+=(--dosbox-stars "$text")
-    bash "$kit/dump-run.sh" -m svga_s3 -c 20000 -t 60 -e 0 -D "$dump" \
-      "$work/ref$run" "$ref" >/dev/null ||
+    "${runner[@]}" --dump "$helpers/DUMP.COM" --work "$work/ref$run" "$ref" >/dev/null ||
       { echo "run-bench: REFLOOP.COM run $run failed in DOSBox" >&2; exit 1; }
     frames=$(python3 "$top/bench/dosbox_screen.py" frames "$work/ref$run/c/FINAL.DMP")
     args+=(--dosbox-ref "${frames##* }")

@@ -84,20 +84,23 @@ TEST_F(MeterLifecycle, SecondStartResetsAndRepicksButHooksNothing) {
   EXPECT_EQ(std::count(dos_calls.begin(), dos_calls.end(), kDosSetVector), 0);
   EXPECT_EQ(machine->vector(0x1C), Entry());
   EXPECT_EQ(Far("SavedTickVector"), previous);
-  EXPECT_EQ(U8("MeterForeground"), 200);
-  EXPECT_EQ(U8("MeterBackground"), 100);
-  EXPECT_EQ(S16("MeterX"), 80);
-  EXPECT_EQ(S16("MeterY"), 40);
-  EXPECT_EQ(U8("MeterAlways"), 1);
-  EXPECT_EQ(U8("MeterStale"), 1);
   EXPECT_EQ(MeterText(), kPlaceholder);
-  EXPECT_EQ(S32("FrameCount"), 0);
-  EXPECT_EQ(S32("TickCount"), 0);
-  EXPECT_EQ(U8("TicksPerReport"), 55);
-  EXPECT_EQ(U8("ClickRunning"), 0);
-  EXPECT_EQ(S32("ClickTicks"), 0);
-  EXPECT_EQ(U8("ClickLength"), 3);
-  EXPECT_EQ(U16("ClickFrequency"), 70);
+  // symbol | bytes | value after the second start
+  const struct {
+    const char* symbol;
+    unsigned bytes;
+    int32_t value;
+  } fields[] = {
+      {"MeterForeground", 1, 200}, {"MeterBackground", 1, 100}, {"MeterX", 2, 80},
+      {"MeterY", 2, 40},           {"MeterAlways", 1, 1},       {"MeterStale", 1, 1},
+      {"FrameCount", 4, 0},        {"TickCount", 4, 0},         {"TicksPerReport", 1, 55},
+      {"ClickRunning", 1, 0},      {"ClickTicks", 4, 0},        {"ClickLength", 1, 3},
+      {"ClickFrequency", 2, 70},
+  };
+  for (const auto& f : fields) {
+    int32_t got = f.bytes == 1 ? U8(f.symbol) : f.bytes == 2 ? S16(f.symbol) : S32(f.symbol);
+    EXPECT_EQ(got, f.value) << f.symbol;
+  }
 
   probe->Call(OpMeterFrame);
   EXPECT_EQ(testpc::read_glyph_text(*machine, 80, 40, 14, 200, 100), kPlaceholder);

@@ -9,8 +9,9 @@ set -u
 cycles=$1 stars=$2 dump=$3 keyin=$4 font=$5 work=$6 out=$7
 top=$(cd "$(dirname "$0")/../.." && pwd)
 rm -f "$out"
-bash "$top/tests/dosbox/dump-run.sh" -m svga_s3 -c "$cycles" -t 60 -e 0 -D "$dump" \
-  -k "18:20 170:0D" -K "$keyin" -T 150 "$work" "$stars"
+export PYTHONPATH=$top/tools
+python3 -m dosbox_runner run --machine svga_s3 --cycles "$cycles" --dump "$dump" --dump-tick 150 \
+  --keys "18:20 170:0D" --keyin "$keyin" --work "$work" "$stars"
 status=$?
 [ $status = 77 ] && exit 77
 [ $status = 0 ] || { echo "native-rate: STARS.COM failed in DOSBox" >&2; exit 1; }

@@ -1,6 +1,6 @@
 # Runs the request the host leaves in Kind and Req*, stores the registers
 # that come back in Out*, then asks for the next with int F0h. Kinds (the
-# host's names in vbe_test.cpp):
+# host's names in vbe_rig.h):
 	.set	INT10, 1		# int 10h with AX, BX, CX, DX and ES:DI = Buffer
 	.set	FAR_CALL16, 2		# 16-bit far call to Far with BX, DX
 	.set	FAR_CALL32, 3		# 32-bit far call to Far32 with BX, DX

@@ -1,19 +1,19 @@
-#!/usr/bin/env python3
-"""Reads the SCREEN.DMP / FINAL.DMP files that DUMP.COM writes.
+"""The SCREEN.DMP / FINAL.DMP files that DUMP.COM writes.
 
-    dumpfile.py FILE [--png OUT.png] [--no-attributes]
+    python3 -m dosbox_runner.dump FILE [--png OUT.png] [--no-attributes]
 
 prints the header, the 80x25 text screen as 25 lines of characters (code
 page 437 shown as UTF-8) and, unless told not to, its attributes as 25 lines
 of 80 two-digit hex numbers; --png renders the mode 13h block with the DAC.
-Check scripts import it and use read() and the Dump methods.
+Checks use read() or read_only() and the Dump methods.
 """
 
 import argparse
 import os
 import struct
 import sys
-import zlib
+
+from . import palette, png
 
 MAGIC = b"SDMP"
 VERSION = 1
@@ -93,19 +93,8 @@ class Dump:
 
     def png(self):
         """The mode 13h block as an indexed-colour PNG with the DAC."""
-        def chunk(kind, body):
-            return (struct.pack(">I", len(body)) + kind + body +
-                    struct.pack(">I", zlib.crc32(kind + body)))
-        # 6-bit DAC values to 8 bits, so that 3Fh becomes FFh.
-        palette = bytes((v & 0x3F) << 2 | (v & 0x3F) >> 4 for v in self.dac)
-        raw = b"".join(b"\0" + bytes(self.vga[y * WIDTH:(y + 1) * WIDTH])
-                       for y in range(HEIGHT))
-        return (b"\x89PNG\r\n\x1a\n" +
-                chunk(b"IHDR", struct.pack(">IIBBBBB", WIDTH, HEIGHT,
-                                           8, 3, 0, 0, 0)) +
-                chunk(b"PLTE", palette) +
-                chunk(b"IDAT", zlib.compress(raw, 9)) +
-                chunk(b"IEND", b""))
+        rows = [self.vga[y * WIDTH:(y + 1) * WIDTH] for y in range(HEIGHT)]
+        return png.encode(WIDTH, HEIGHT, rows, palette.to_8bit(self.dac))
 
 
 def read(path):
@@ -125,11 +114,14 @@ def read_only(directory, name):
     return read(path)
 
 
-def exit_with(faults, name):
-    """Ends a check script: its faults on stderr, exit code 1 when there are any."""
-    for f in faults:
-        print("%s: %s" % (name, f), file=sys.stderr)
-    sys.exit(1 if faults else 0)
+def printout(dump, attributes=True):
+    """The header, the text screen and its attributes as text."""
+    lines = [dump.describe(), "text:"]
+    lines += [dump.row_text(row) for row in range(ROWS)]
+    if attributes:
+        lines.append("attributes:")
+        lines += [dump.row_attributes(row).hex().upper() for row in range(ROWS)]
+    return "".join(line + "\n" for line in lines)
 
 
 def main(argv):
@@ -141,16 +133,9 @@ def main(argv):
     try:
         dump = read(args.file)
     except (OSError, DumpError) as e:
-        print("dumpfile: %s: %s" % (args.file, e), file=sys.stderr)
+        print("dump: %s: %s" % (args.file, e), file=sys.stderr)
         return 1
-    print("%s: %s" % (args.file, dump.describe()))
-    print("text:")
-    for row in range(ROWS):
-        print(dump.row_text(row))
-    if not args.no_attributes:
-        print("attributes:")
-        for row in range(ROWS):
-            print(dump.row_attributes(row).hex().upper())
+    sys.stdout.write("%s: %s" % (args.file, printout(dump, not args.no_attributes)))
     if args.png:
         with open(args.png, "wb") as f:
             f.write(dump.png())

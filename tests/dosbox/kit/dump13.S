@@ -97,11 +97,8 @@ _start:
 	je	quit
 	movb	$4, %al
 	jmp	quit
-bad_arg:
-	movb	$2, %al
-quit:
-	movb	$0x4c, %ah
-	int	$0x21
+
+	.include "exit.inc"
 
 # DAC entry AL = the three bytes at SI.
 set_entry:

@@ -6,6 +6,7 @@ as the code it judges."""
 import unittest
 
 import check_show as cs
+from dosbox_runner import palette
 
 WORD35 = b"a" * 35
 
@@ -57,13 +58,13 @@ class Placement(unittest.TestCase):
 class Palette(unittest.TestCase):
     def test_ties_go_to_the_lowest_index_but_0(self):
         dac = bytearray(768)
-        self.assertEqual(cs.extreme_entry(dac, True), 1)
-        self.assertEqual(cs.extreme_entry(dac, False), 1)
+        self.assertEqual(palette.extreme_entry(dac, True), 1)
+        self.assertEqual(palette.extreme_entry(dac, False), 1)
         dac[3 * 200:3 * 200 + 3] = dac[3 * 77:3 * 77 + 3] = b"\x3f\x3f\x3f"
-        self.assertEqual(cs.extreme_entry(dac, True), 77)
+        self.assertEqual(palette.extreme_entry(dac, True), 77)
         for i in range(1, 256):
             dac[3 * i] = 1
-        self.assertEqual(cs.extreme_entry(dac, False), 0)
+        self.assertEqual(palette.extreme_entry(dac, False), 0)
 
 
 if __name__ == "__main__":

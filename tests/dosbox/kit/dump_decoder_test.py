@@ -1,17 +1,15 @@
 #!/usr/bin/env python3
-"""Host tests of dumpfile.py on dumps made here, byte by byte."""
+"""Host tests of the runner's dump decoder on dumps made here, byte by byte."""
 
 import io
 import os
 import struct
-import sys
 import tempfile
 import unittest
 import zlib
 from contextlib import redirect_stderr, redirect_stdout
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import dumpfile  # noqa: E402
+from dosbox_runner import dump
 
 
 def make_dump(kind=b"T", tick=18, asked=18, mode=0x13, vga=None, text=None,
@@ -49,7 +47,7 @@ def read_png(data):
 
 class HeaderTest(unittest.TestCase):
     def test_fields(self):
-        d = dumpfile.Dump(make_dump(kind=b"F", tick=0x1234, asked=0x0200,
+        d = dump.Dump(make_dump(kind=b"F", tick=0x1234, asked=0x0200,
                                     mode=0x03))
         self.assertEqual((d.kind, d.tick, d.asked, d.mode),
                          ("F", 0x1234, 0x0200, 0x03))
@@ -64,8 +62,8 @@ class HeaderTest(unittest.TestCase):
             "kind": make_dump(kind=b"X"),
         }
         for name, data in cases.items():
-            with self.subTest(name), self.assertRaises(dumpfile.DumpError):
-                dumpfile.Dump(data)
+            with self.subTest(name), self.assertRaises(dump.DumpError):
+                dump.Dump(data)
 
 
 class BlockTest(unittest.TestCase):
@@ -78,7 +76,7 @@ class BlockTest(unittest.TestCase):
         dac = bytearray(768)
         dac[0:3] = b"\x01\x02\x03"
         dac[765:768] = b"\x3d\x3e\x3f"
-        d = dumpfile.Dump(make_dump(vga=bytes(vga), text=bytes(text),
+        d = dump.Dump(make_dump(vga=bytes(vga), text=bytes(text),
                                     dac=bytes(dac)))
         self.assertEqual([d.pixel(0, 0), d.pixel(319, 0), d.pixel(0, 1),
                           d.pixel(319, 199)], [1, 2, 3, 4])
@@ -102,13 +100,13 @@ class TextTest(unittest.TestCase):
         text = bytearray(b" \x07" * 2000)
         for i, (b, _) in enumerate(self.GLYPHS):
             text[(2 * 80 + i) * 2] = b
-        d = dumpfile.Dump(make_dump(text=bytes(text)))
+        d = dump.Dump(make_dump(text=bytes(text)))
         row = d.row_text(2)
         for i, (b, glyph) in enumerate(self.GLYPHS):
             with self.subTest("%02X" % b):
                 self.assertEqual(row[i], glyph)
         self.assertEqual(len(row), 80)
-        self.assertEqual(len(set(dumpfile.CP437)), 255)  # 00h and 20h alike
+        self.assertEqual(len(set(dump.CP437)), 255)  # 00h and 20h alike
 
     def test_printout_has_25_rows_of_characters_then_attributes(self):
         text = bytearray(4000)
@@ -122,7 +120,7 @@ class TextTest(unittest.TestCase):
                 f.write(make_dump(kind=b"F", mode=3, text=bytes(text)))
             out = io.StringIO()
             with redirect_stdout(out):
-                self.assertEqual(dumpfile.main([path, "--png", png]), 0)
+                self.assertEqual(dump.main([path, "--png", png]), 0)
             self.assertTrue(os.path.getsize(png) > 0)
         lines = out.getvalue().split("\n")
         self.assertEqual(lines[1], "text:")
@@ -140,7 +138,7 @@ class TextTest(unittest.TestCase):
                 f.write(b"SDMP")
             err = io.StringIO()
             with redirect_stdout(io.StringIO()), redirect_stderr(err):
-                self.assertEqual(dumpfile.main([path]), 1)
+                self.assertEqual(dump.main([path]), 1)
             self.assertIn("bytes", err.getvalue())
 
 
@@ -150,7 +148,7 @@ class PngTest(unittest.TestCase):
         dac = bytes([0x00, 0x15, 0x2A, 0x3F]) + bytes(
             (i * 5) & 0x3F for i in range(764))
         width, height, palette, rows = read_png(
-            dumpfile.Dump(make_dump(vga=vga, dac=dac)).png())
+            dump.Dump(make_dump(vga=vga, dac=dac)).png())
         self.assertEqual((width, height), (320, 200))
         self.assertEqual(b"".join(rows), vga)
         # 6-bit to 8-bit: black stays black, 3Fh is full, steps are even.
@@ -163,15 +161,15 @@ class PngTest(unittest.TestCase):
 class ReadOnlyTest(unittest.TestCase):
     def test_one_dump_wanted(self):
         with tempfile.TemporaryDirectory() as tmp:
-            with self.assertRaisesRegex(dumpfile.DumpError, "no SCREEN.DMP"):
-                dumpfile.read_only(tmp, "SCREEN.DMP")
+            with self.assertRaisesRegex(dump.DumpError, "no SCREEN.DMP"):
+                dump.read_only(tmp, "SCREEN.DMP")
             for name in ("SCREEN.DMP", "FINAL.DMP"):
                 with open(os.path.join(tmp, name), "wb") as f:
                     f.write(make_dump())
-            with self.assertRaisesRegex(dumpfile.DumpError, "FINAL.DMP left"):
-                dumpfile.read_only(tmp, "SCREEN.DMP")
+            with self.assertRaisesRegex(dump.DumpError, "FINAL.DMP left"):
+                dump.read_only(tmp, "SCREEN.DMP")
             os.remove(os.path.join(tmp, "FINAL.DMP"))
-            self.assertEqual(dumpfile.read_only(tmp, "SCREEN.DMP").tick, 18)
+            self.assertEqual(dump.read_only(tmp, "SCREEN.DMP").tick, 18)
 
 
 if __name__ == "__main__":

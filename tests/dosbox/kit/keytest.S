@@ -69,11 +69,8 @@ wrong:
 	movw	%bp, %ax
 	addb	$10, %al
 	jmp	quit
-bad_arg:
-	movb	$2, %al
-quit:
-	movb	$0x4c, %ah
-	int	$0x21
+
+	.include "exit.inc"
 
 # AX = low word of the BIOS tick count.
 now:

@@ -37,10 +37,13 @@
 #include "pc/rom_font.h"
 #include "rt/exit.h"
 #include "rt/short_text.h"
+#include "tests/dosbox/library/libshow_calls.h"
 #include "vesa2/vesa2.h"
 #include "vga/unchained_text.h"
 
 namespace {
+
+using namespace libshow;
 
 struct __attribute__((packed)) ControllerInfo {
   char signature[4];
@@ -108,77 +111,14 @@ uint8_t TextCount;
 uint8_t Depth;  // 0 for unchained
 uint16_t Handle;
 
-// --- firmware and DOS, one call each ------------------------------------
-
-uint16_t VideoCall(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx, void* di) {
-  uint32_t a = ax, b = bx, c = cx, d = dx;
-  uint32_t dd = reinterpret_cast<uintptr_t>(di);
-  asm volatile("pushw %%es\n\tpushl %%ebp\n\tpushw %%ds\n\tpopw %%es\n\t"
-               "int $0x10\n\tpopl %%ebp\n\tpopw %%es"
-               : "+a"(a), "+b"(b), "+c"(c), "+d"(d), "+D"(dd)
-               :
-               : "esi", "cc", "memory");
-  return static_cast<uint16_t>(a);
-}
-
-uint16_t CurrentMode() {
-  uint32_t a = 0x4F03, b = 0;
-  asm volatile("pushw %%es\n\tpushl %%ebp\n\tint $0x10\n\tpopl %%ebp\n\tpopw %%es"
-               : "+a"(a), "+b"(b)
-               :
-               : "ecx", "edx", "esi", "edi", "cc", "memory");
-  return static_cast<uint16_t>(a) == 0x004F ? static_cast<uint16_t>(b & 0x3FFF) : 0xFFFF;
-}
-
-// DOS write of count bytes at seg:off; false unless all were written.
-bool WriteFar(uint16_t seg, uint16_t off, uint16_t count) {
-  uint16_t ax = 0x4000;
-  uint8_t failed;
-  asm volatile("pushw %%ds\n\tmovw %w[seg], %%ds\n\tint $0x21\n\tpopw %%ds\n\tsetc %[failed]"
-               : "+a"(ax), [failed] "=qm"(failed)
-               : [seg] "r"(seg), "b"(Handle), "c"(count), "d"(off)
-               : "cc", "memory");
-  return !failed && ax == count;
-}
-
-uint16_t DataSegment() {
-  uint16_t ds;
-  asm("movw %%ds, %0" : "=r"(ds));
-  return ds;
-}
-
 bool Write(const void* p, uint16_t count) {
-  return WriteFar(DataSegment(), static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p)), count);
+  return WriteFar(Handle, DataSegment(), static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p)),
+                  count);
 }
 
 void Fail(uint8_t code) {
   BiosSetMode(3);
   ExitProgram(code);
-}
-
-void CreateDump() {
-  static const char name[] = "SHOW.DMP";
-  uint16_t ax = 0x3C00;
-  uint8_t failed;
-  asm volatile("int $0x21\n\tsetc %0"
-               : "=qm"(failed), "+a"(ax)
-               : "c"(0), "d"(name)
-               : "cc", "memory");
-  if (failed) Fail(5);
-  Handle = ax;
-}
-
-void CloseDump() {
-  uint16_t ax = 0x3E00;
-  uint8_t failed;
-  asm volatile("int $0x21\n\tsetc %0" : "=qm"(failed), "+a"(ax) : "b"(Handle) : "cc", "memory");
-  if (failed) Fail(5);
-}
-
-void WaitTicks(uint16_t n) {
-  set_fs(0x40);
-  uint16_t start = rdfs16(0x6C);
-  while (static_cast<uint16_t>(rdfs16(0x6C) - start) < n) set_fs(0x40);
 }
 
 // --- choosing and setting the mode ---------------------------------------
@@ -228,7 +168,7 @@ uint16_t ChooseMode() {
 void SetBankedMode(uint16_t mode) {
   // Bit 14 clear: windowed access, no linear frame buffer.
   if (VideoCall(0x4F02, mode, 0, 0, nullptr) != 0x004F) Fail(4);
-  if (CurrentMode() != mode) Fail(4);
+  if (libshow::CurrentVbeMode() != mode) Fail(4);
   VideoCall(0x4F01, 0, mode, 0, &Chosen);
 }
 
@@ -322,8 +262,8 @@ void ReadDac() {
 // 64 KiB at seg:0 in two halves, or fewer bytes.
 void WriteWindow(uint16_t seg, uint32_t count) {
   uint16_t first = count > 32768 ? 32768 : static_cast<uint16_t>(count);
-  if (!WriteFar(seg, 0, first)) Fail(5);
-  if (count > first && !WriteFar(seg, 32768, static_cast<uint16_t>(count - first))) Fail(5);
+  if (!WriteFar(Handle, seg, 0, first)) Fail(5);
+  if (count > first && !WriteFar(Handle, seg, 32768, static_cast<uint16_t>(count - first))) Fail(5);
 }
 
 void WriteBankedImage() {
@@ -348,7 +288,7 @@ void WritePlanes() {
 }
 
 void WriteDump() {
-  CreateDump();
+  if (!CreateFile("SHOW.DMP", Handle)) Fail(5);
   Head.magic[0] = 'L';
   Head.magic[1] = 'S';
   Head.magic[2] = 'H';
@@ -365,7 +305,7 @@ void WriteDump() {
     if (!Write(&Texts[i], static_cast<uint16_t>(5 + Texts[i].text.length))) Fail(5);
   if (Depth) WriteBankedImage();
   else WritePlanes();
-  CloseDump();
+  if (!CloseFile(Handle)) Fail(5);
 }
 
 uint8_t ParseKind() {

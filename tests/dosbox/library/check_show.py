@@ -1,22 +1,22 @@
-#!/usr/bin/env python3
-"""Compares the screen LIBSHOW.COM read back in DOSBox with the one the
+"""Check: the screen LIBSHOW.COM read back in DOSBox against the one the
 layout rules give, pixel for pixel.
 
-    check_show.py SHOW.DMP FONT.BIN KIND [OUTDIR]
+    check(run, FONT.BIN, KIND)
 
-KIND is U, V8, V15, V16, V24 or V32. The expected video memory is computed
-here from the texts the dump lists, the 8x8 font DOSBox returns and the
-colours the renderer must use (white on black at the depth's full intensity,
-or the palette's brightest entry on its darkest), followed by the meter's
+C: must hold SHOW.DMP; compare() judges such bytes from any emulator. KIND
+is U, V8, V15, V16, V24 or V32. The expected video memory is computed here
+from the texts the dump lists, the 8x8 font the BIOS returns and the colours
+the renderer must use (white on black at the depth's full intensity, or the
+palette's brightest entry on its darkest), followed by the meter's
 placeholder at (0, 0); everything else must be zero, as the mode set left
-it. Prints the firmware's mode list and the mode used. With OUTDIR, writes
-expected.png, seen.png and, on a difference, diff.png there.
+it. Prints the firmware's mode list and the mode used; writes expected.png,
+seen.png and, on a difference, diff.png in the work folder.
 """
 
 import os
 import struct
-import sys
-import zlib
+
+from dosbox_runner import palette, png
 
 HEADER = struct.Struct("<4sBcHHHHBBHHBBHHBBB3xIHH")
 MODE = struct.Struct("<HHHHBBHHBB")
@@ -77,18 +77,6 @@ def layout(x, y, text, width, height):
     return lines
 
 
-def extreme_entry(dac, brightest):
-    """The meter's palette scan: entry 0, then 255 down to 1; an equal sum
-    replaces the best."""
-    best, best_sum = 0, 0 if brightest else 255
-    for k in range(256, 0, -1):
-        i = k % 256
-        s = (dac[3 * i] + dac[3 * i + 1] + dac[3 * i + 2]) & 0xFF
-        if (s >= best_sum) if brightest else (s <= best_sum):
-            best, best_sum = i, s
-    return best
-
-
 # Bytes per pixel and the pixel bytes for a set and a clear font bit.
 DIRECT = {
     "V15": (2, b"\xff\x7f", b"\0\0"),
@@ -129,7 +117,8 @@ def expected(show, kind, font):
         bpp = 1 if kind == "V8" else DIRECT[kind][0]
         memory = bytearray(show.line * show.height)
     if kind in ("U", "V8"):
-        fg, bg = bytes([extreme_entry(show.dac, True)]), bytes([extreme_entry(show.dac, False)])
+        fg = bytes([palette.extreme_entry(show.dac, True)])
+        bg = bytes([palette.extreme_entry(show.dac, False)])
     else:
         fg, bg = DIRECT[kind][1], DIRECT[kind][2]
     cells = []
@@ -158,20 +147,9 @@ def expected(show, kind, font):
 
 # --- reporting --------------------------------------------------------------
 
-def png(width, height, rows):
-    """An RGB PNG from rows of (r, g, b) byte strings."""
-    def chunk(kind, body):
-        return (struct.pack(">I", len(body)) + kind + body +
-                struct.pack(">I", zlib.crc32(kind + body)))
-    raw = b"".join(b"\0" + r for r in rows)
-    return (b"\x89PNG\r\n\x1a\n" +
-            chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
-            chunk(b"IDAT", zlib.compress(raw, 6)) + chunk(b"IEND", b""))
-
-
 def picture(show, kind, memory):
     """Rows of RGB bytes of the visible screen."""
-    dac8 = bytes((v & 0x3F) << 2 | (v & 0x3F) >> 4 for v in show.dac)
+    dac8 = palette.to_8bit(show.dac)
     rows = []
     if kind == "U":
         for y in range(200):
@@ -209,18 +187,8 @@ def where(show, kind, at):
                                                            rest % bpp, y)
 
 
-def main(argv):
-    if len(argv) not in (3, 4):
-        sys.exit(__doc__)
-    dump_path, font_path, kind = argv[:3]
-    outdir = argv[3] if len(argv) == 4 else None
-    with open(font_path, "rb") as f:
-        font = f.read()
-    if len(font) != 2048:
-        return ["%s: %d bytes, not 2048" % (font_path, len(font))]
-    with open(dump_path, "rb") as f:
-        show = Show(f.read())
-
+def mode_faults(show, kind):
+    """Prints the firmware's mode list and the mode used; what is wrong with it."""
     print("firmware mode list (%d modes):" % len(show.modes))
     for m in show.modes:
         print("  %04Xh %4dx%-4d %2d bpp  model %d  granularity %2d KiB  "
@@ -231,19 +199,50 @@ def main(argv):
         print("mode used: 13h unchained 320x200x8, 80 bytes a plane row")
         if show.kind != "U":
             faults.append("dump of kind %s, not unchained" % show.kind)
-    else:
-        print("mode used: %04Xh %dx%dx%d, granularity %d KiB, window size %d KiB, "
-              "%d bytes per scan line, window A %02Xh at %04Xh, B %02Xh at %04Xh, "
-              "read back through window %s" % (
-                  show.mode, show.width, show.height, show.bits, show.granularity,
-                  show.win_size, show.line, show.win_a, show.seg_a, show.win_b,
-                  show.seg_b, "AB"[show.read_window]))
-        depth = int(kind[1:])
-        if show.kind != "V" or show.bits != depth:
-            faults.append("dump of a %d-bit %s mode, not %s" % (show.bits, show.kind, kind))
-        if show.image_bytes != show.line * show.height:
-            faults.append("image of %d bytes, not %d lines of %d"
-                          % (show.image_bytes, show.height, show.line))
+        return faults
+    print("mode used: %04Xh %dx%dx%d, granularity %d KiB, window size %d KiB, "
+          "%d bytes per scan line, window A %02Xh at %04Xh, B %02Xh at %04Xh, "
+          "read back through window %s" % (
+              show.mode, show.width, show.height, show.bits, show.granularity,
+              show.win_size, show.line, show.win_a, show.seg_a, show.win_b,
+              show.seg_b, "AB"[show.read_window]))
+    depth = int(kind[1:])
+    if show.kind != "V" or show.bits != depth:
+        faults.append("dump of a %d-bit %s mode, not %s" % (show.bits, show.kind, kind))
+    if show.image_bytes != show.line * show.height:
+        faults.append("image of %d bytes, not %d lines of %d"
+                      % (show.image_bytes, show.height, show.line))
+    return faults
+
+
+def write_pictures(show, kind, memory, differ, outdir):
+    """seen.png and expected.png, and diff.png (in red) when they differ."""
+    w, h, seen_rows = picture(show, kind, show.image)
+    _, _, want_rows = picture(show, kind, memory)
+    with open(os.path.join(outdir, "seen.png"), "wb") as f:
+        f.write(png.encode(w, h, seen_rows))
+    with open(os.path.join(outdir, "expected.png"), "wb") as f:
+        f.write(png.encode(w, h, want_rows))
+    diff_path = os.path.join(outdir, "diff.png")
+    if not differ:
+        if os.path.exists(diff_path):
+            os.remove(diff_path)
+        return
+    diff = [b"".join(b"\xff\x00\x00" if s[i:i + 3] != e[i:i + 3] else b"\x30\x30\x30"
+                     for i in range(0, len(s), 3))
+            for s, e in zip(seen_rows, want_rows)]
+    with open(diff_path, "wb") as f:
+        f.write(png.encode(w, h, diff))
+
+
+def compare(data, font, kind, outdir):
+    """The faults of SHOW.DMP's bytes against the image expected of KIND
+    drawn with FONT (2048 bytes); the pictures go to outdir."""
+    try:
+        show = Show(data)
+    except ValueError as e:
+        return ["SHOW.DMP: %s" % e]
+    faults = mode_faults(show, kind)
     if faults:
         return faults
 
@@ -269,25 +268,14 @@ def main(argv):
                           % (where(show, kind, at), show.image[at], memory[at]))
     else:
         print("all %d bytes of video memory as expected" % len(memory))
-
-    if outdir:
-        w, h, seen_rows = picture(show, kind, show.image)
-        _, _, want_rows = picture(show, kind, memory)
-        with open(os.path.join(outdir, "seen.png"), "wb") as f:
-            f.write(png(w, h, seen_rows))
-        with open(os.path.join(outdir, "expected.png"), "wb") as f:
-            f.write(png(w, h, want_rows))
-        if wrong:
-            diff = [b"".join(b"\xff\x00\x00" if s[i:i + 3] != e[i:i + 3] else b"\x30\x30\x30"
-                             for i in range(0, len(s), 3))
-                    for s, e in zip(seen_rows, want_rows)]
-            with open(os.path.join(outdir, "diff.png"), "wb") as f:
-                f.write(png(w, h, diff))
+    write_pictures(show, kind, memory, bool(wrong), outdir)
     return faults
 
 
-if __name__ == "__main__":
-    problems = main(sys.argv[1:])
-    for p in problems:
-        print("check_show: " + p, file=sys.stderr)
-    sys.exit(1 if problems else 0)
+def check(run, font_path, kind):
+    with open(font_path, "rb") as f:
+        font = f.read()
+    if len(font) != 2048:
+        return ["%s: %d bytes, not 2048" % (font_path, len(font))]
+    with open(os.path.join(run.c, "SHOW.DMP"), "rb") as f:
+        return compare(f.read(), font, kind, run.work)

@@ -1,0 +1,4 @@
+"""DOSBox for STARS.COM and its tests: runs (session), the screen dumps of
+DUMP.COM (dump), the meter's rate text read off them (rate_text), the
+palette as the meter scans it (palette), and PNG pictures (png).
+Command line: python3 -m dosbox_runner --help."""

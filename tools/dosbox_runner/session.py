@@ -1,0 +1,224 @@
+"""One DOS program in DOSBox: headless with its outcome recorded, or on a window.
+
+A headless run works in a folder of its own:
+    WORK/c        drive C: and the current directory: the program (and
+                  DUMP.COM when the screen is copied), then what they write
+    WORK/d        drive D: the batch RUN.BAT, KEYIN.COM, the exit-code files
+    WORK/capture  DOSBox's captures
+    WORK/dosbox.conf, WORK/dosbox.log
+DOSBox itself always exits with 0, so the batch turns ERRORLEVEL into a file
+EXITn.TXT on D:, one label per code since a false IF still creates the file
+of an "echo x> f" behind it.
+"""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+
+from . import dump
+
+CONF = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "dosbox.conf")
+
+# What a headless run sets over CONF besides its machine, cycles and drives.
+HEADLESS = {
+    "sdl": {"waitonerror": "false"},
+    "render": {"aspect": "false"},
+    "mixer": {"nosound": "true"},
+}
+
+
+class UsageError(Exception):
+    pass
+
+
+class Run:
+    """What a headless run left: its folders and how the program ended.
+
+    outcome is "exit" (code holds the exit code), "timeout", "keys-rejected"
+    (KEYIN refused its schedule) or "crash" (DOSBox ended without a code)."""
+
+    def __init__(self, work, outcome, code, seconds):
+        self.work = work
+        self.c = os.path.join(work, "c")
+        self.outcome = outcome
+        self.code = code
+        self.seconds = seconds
+        self.faults = []  # dumps that could not be read
+
+    def describe(self):
+        return "exit code %d" % self.code if self.outcome == "exit" else self.outcome
+
+
+def dosbox_installed():
+    return shutil.which("dosbox") is not None
+
+
+def conf_text(sections):
+    return "".join("[%s]\n%s\n" % (name, "".join("%s=%s\n" % kv for kv in keys.items()))
+                   for name, keys in sections.items())
+
+
+def batch(command, keys):
+    lines = ["@echo off"]
+    if keys:
+        lines += ["D:\\KEYIN.COM " + keys, "if errorlevel 1 goto keyfail"]
+    lines.append("C:\\" + command)
+    lines += ["if errorlevel %d goto e%d" % (n, n) for n in range(255, 0, -1)]
+    lines.append("goto e0")
+    for n in range(256):
+        lines += [":e%d" % n, "echo x> D:\\EXIT%d.TXT" % n, "goto done"]
+    lines += [":keyfail", "echo x> D:\\KEYFAIL.TXT", ":done", "exit"]
+    return "".join(line + "\r\n" for line in lines)
+
+
+def dos_name(path):
+    return os.path.basename(path).upper()
+
+
+def command_line(program, args, dumper, dump_tick):
+    """The batch's command, run from C:."""
+    if dumper:
+        tail = ([str(dump_tick)] if dump_tick else []) + [dos_name(program)] + list(args)
+        return "DUMP.COM " + " ".join(tail)
+    return dos_name(program) + " " + " ".join(args)
+
+
+def prepare(work, program, command, machine, cycles, keys, keyin, dumper):
+    """The work folder of a run; the path of its settings over CONF."""
+    c, d, capture = (os.path.join(work, x) for x in ("c", "d", "capture"))
+    for folder in (c, d, capture):
+        shutil.rmtree(folder, ignore_errors=True)
+        os.makedirs(folder)
+    for old in os.listdir(work):
+        if old.endswith((".DMP.txt", ".DMP.png")):
+            os.remove(os.path.join(work, old))
+    shutil.copy(program, os.path.join(c, dos_name(program)))
+    if dumper:
+        shutil.copy(dumper, os.path.join(c, "DUMP.COM"))
+    if keys:
+        shutil.copy(keyin, os.path.join(d, "KEYIN.COM"))
+    with open(os.path.join(d, "RUN.BAT"), "w", newline="") as f:
+        f.write(batch(command, keys))
+
+    sections = {k: dict(v) for k, v in HEADLESS.items()}
+    sections["dosbox"] = {"machine": machine, "captures": capture}
+    sections["cpu"] = {"cycles": "fixed %s" % cycles}
+    conf = os.path.join(work, "dosbox.conf")
+    with open(conf, "w") as f:
+        f.write(conf_text(sections))
+        f.write('[autoexec]\nmount c "%s"\nmount d "%s"\nc:\nD:\\RUN.BAT\n' % (c, d))
+    return conf
+
+
+def headless_dosbox(conf, log_path, timeout):
+    """Runs DOSBox to its end or for timeout seconds: (status, timed out)."""
+    # SDL 1.2's dummy drivers need neither a display nor a sound card.
+    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+    with open(log_path, "wb") as log:
+        p = subprocess.Popen(["dosbox", "-conf", CONF, "-conf", conf], stdin=subprocess.DEVNULL,
+                             stdout=log, stderr=subprocess.STDOUT, env=env)
+        try:
+            return p.wait(timeout=timeout), False
+        except subprocess.TimeoutExpired:
+            p.terminate()
+            try:
+                p.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                p.kill()
+                p.wait()
+            return None, True
+
+
+def run(program, work, args=(), machine="svga_s3", cycles=10000, keys=None, keyin=None,
+        dumper=None, dump_tick=None, timeout=60, verbose=False):
+    """Runs PROGRAM (a host path) with ARGS in a headless DOSBox in WORK.
+
+    keys is KEYIN's schedule ("36:20 72:0D"), typed by the KEYIN.COM at keyin;
+    with dumper (DUMP.COM's path) the program runs under it, its screen copied
+    in tick dump_tick or at the end, and every dump it leaves is decoded into
+    WORK/<name>.txt and .png. timeout is the wall-clock limit in seconds."""
+    if not os.path.isfile(program):
+        raise UsageError("no such program: %s" % program)
+    if not str(cycles).isdigit():
+        raise UsageError("cycles must be a number, not %r" % cycles)
+    if keys and not (keyin and os.path.isfile(keyin)):
+        raise UsageError("keys need the path of KEYIN.COM")
+    if dumper and not os.path.isfile(dumper):
+        raise UsageError("no such DUMP.COM: %s" % dumper)
+    command = command_line(program, args, dumper, dump_tick)
+    # The command line becomes one batch line.
+    if any(c in command + (keys or "") for c in "\r\n<>|%"):
+        raise UsageError("arguments must not hold line breaks, < > | or %")
+
+    work = os.path.abspath(work)
+    conf = prepare(work, program, command, machine, cycles, keys, keyin, dumper)
+    log_path = os.path.join(work, "dosbox.log")
+    start = time.monotonic()
+    status, timed_out = headless_dosbox(conf, log_path, timeout)
+    seconds = time.monotonic() - start
+    with open(log_path, errors="replace") as log:
+        log_lines = log.read().splitlines()
+    if verbose:
+        print("\n".join(log_lines))
+
+    d = os.path.join(work, "d")
+    codes = [int(f[4:-4]) for f in os.listdir(d)
+             if f.startswith("EXIT") and f.endswith(".TXT") and f[4:-4].isdigit()]
+    if os.path.exists(os.path.join(d, "KEYFAIL.TXT")):
+        print('KEYIN rejected "%s" (%.3fs)' % (keys, seconds))
+        result = Run(work, "keys-rejected", None, seconds)
+    elif codes:
+        print("program exit code: %d (%.3fs)" % (codes[0], seconds))
+        result = Run(work, "exit", codes[0], seconds)
+    elif timed_out:
+        print("no exit code recorded: time-out after %ss" % timeout)
+        result = Run(work, "timeout", None, seconds)
+    else:
+        print("no exit code recorded: dosbox ended with status %d (%.3fs)" % (status, seconds))
+        if not verbose:
+            print("\n".join(log_lines[-20:]))
+        result = Run(work, "crash", None, seconds)
+    if dumper:
+        decode_dumps(result)
+    return result
+
+
+def decode_dumps(result):
+    """Every dump in C: as text and picture beside it in the work folder."""
+    for name in sorted(os.listdir(result.c)):
+        if not name.upper().endswith(".DMP"):
+            continue
+        try:
+            d = dump.read(os.path.join(result.c, name))
+        except dump.DumpError as e:
+            result.faults.append("%s: %s" % (name, e))
+            continue
+        base = os.path.join(result.work, name)
+        with open(base + ".txt", "w") as f:
+            f.write("%s: %s" % (name, dump.printout(d)))
+        with open(base + ".png", "wb") as f:
+            f.write(d.png())
+        print("%s decoded into %s.txt and .png" % (name, base))
+
+
+def window(program, cycles=None):
+    """Opens PROGRAM in DOSBox on the display and ends DOSBox when it ends.
+
+    cycles is a number of fixed cycles per emulated millisecond, or anything
+    DOSBox takes after "cycles="; without it CONF's."""
+    if not os.path.isfile(program):
+        raise UsageError("no such file: %s" % program)
+    confs = ["-conf", CONF]
+    with tempfile.TemporaryDirectory(prefix="stars-window.") as tmp:
+        if cycles:
+            if str(cycles).isdigit():
+                cycles = "fixed %s" % cycles
+            extra = os.path.join(tmp, "cycles.conf")
+            with open(extra, "w") as f:
+                f.write(conf_text({"cpu": {"cycles": cycles}}))
+            confs += ["-conf", extra]
+        # Given a program, DOSBox mounts its directory as C: and runs it; -exit
+        # closes DOSBox when it returns.
+        return subprocess.call(["dosbox"] + confs + [os.path.abspath(program), "-exit"])
