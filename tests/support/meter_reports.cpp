@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framemeter/rate_text.h"
+#include "testpc/code_scan.h"
 
 std::string ExpectedRateText(uint32_t frames) {
   ShortText n = RateNumberText(static_cast<uint64_t>(frames) * TimerClockHz,
@@ -11,17 +12,7 @@ std::string ExpectedRateText(uint32_t frames) {
 }
 
 std::vector<uint32_t> FrameCountIncrements(const testpc::Machine& m, const testpc::Symbols& symbols) {
-  uint16_t at = symbols.offset("FrameCount");
-  std::vector<uint32_t> found;
-  uint32_t base = m.program(0x100);
-  std::vector<uint8_t> image = m.read_bytes(base, m.image_size());
-  for (size_t i = 0; i + 5 <= image.size(); ++i) {
-    if (image[i] == 0x66 && image[i + 1] == 0xFF && image[i + 2] == 0x06 &&
-        image[i + 3] == (at & 0xFF) && image[i + 4] == (at >> 8)) {
-      found.push_back(base + static_cast<uint32_t>(i));
-    }
-  }
-  return found;
+  return testpc::IncrementsOf(m, symbols.offset("FrameCount"));
 }
 
 std::vector<uint64_t> FrameCountEvents(const testpc::Machine& m,
