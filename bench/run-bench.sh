@@ -1,21 +1,34 @@
 #!/usr/bin/env bash
-# Builds, then prints the benchmark table: STARS.COM beside the hand-written
-# reference loop REFLOOP.COM, instruction counts from the test PC and the rate
-# each shows in DOSBox (machine=svga_s3, cycles=fixed 20000), twice each.
-#   bench/run-bench.sh [--no-dosbox]
-# STARS_BUILD picks the build directory (default: build/). The rate of
-# STARS.COM is its second report read off the screen (DUMP.COM in tick 150,
-# keys at ticks 18 and 170); REFLOOP prints its frames per 56 ticks, turned
-# into a rate by the meter's own formula.
+# Installs what is missing, builds, then prints the benchmark table. See --help.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${STARS_BUILD:-$top/build}
+
+usage() {
+  cat <<'TXT'
+usage: bench/run-bench.sh [--no-dosbox]
+Prints one table: STARS.COM beside REFLOOP.COM, the hand-written reference
+loop of the same work (bench/ref_loop.S). From the test PC, at 20 million
+instructions a second: instructions per measured frame and per star, the
+meter's tick and redraw costs, the sizes, and the rate the meter shows
+against the true one. From DOSBox (machine=svga_s3, cycles=fixed 20000), two
+runs of each: STARS.COM's second report read off the screen with the BIOS's
+own font (screen copied in tick 150, keys at ticks 18 and 170), and
+REFLOOP's frames per 56 ticks turned into a rate by the meter's formula.
+  --no-dosbox  the test PC figures alone
+Environment: STARS_BUILD the build folder (default build/).
+Exit code: 0 with the table printed; 1 when a run failed; 2 on bad usage.
+TXT
+}
+
 dosbox=1
-case "${1:-}" in
-  --no-dosbox) dosbox=0 ;;
-  "") ;;
-  *) sed -n '2,/^set/s/^# \{0,1\}//p' "$0" | sed '$d' >&2; exit 64 ;;
-esac
+for a in "$@"; do
+  case "$a" in
+    -h | --help) usage; exit 0 ;;
+    --no-dosbox) dosbox=0 ;;
+    *) echo "run-bench.sh: unknown argument $a (see --help)" >&2; exit 2 ;;
+  esac
+done
 
 "$top/tools/setup.sh"
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -48,4 +61,4 @@ if [ $dosbox = 1 ] && command -v dosbox >/dev/null 2>&1; then
 elif [ $dosbox = 1 ]; then
   echo "run-bench: dosbox is not installed; DOSBox rates not measured" >&2
 fi
-exec "$build/bench/bench-figures" "${args[@]}"
+"$build/bench/bench-figures" "${args[@]}"

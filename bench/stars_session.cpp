@@ -4,7 +4,7 @@
 // second key), the final screen, an animation of both runs and the summary
 // as JSON.
 //
-//   stars-session STARS.COM SCENARIO.json OUTDIR
+//   stars-session [--cpu-hz N] STARS.COM SCENARIO.json OUTDIR
 //
 // The scenario needs two keys. Times printed are from the start of the
 // measured run (the meter's installation).
@@ -37,7 +37,7 @@ constexpr double kMoviePaced = 1.5;     // seconds of the paced run, up to the f
 constexpr double kMovieMeasured = 4.0;  // seconds of the measured run, through the first report
 
 const char kUsage[] =
-    "usage: stars-session STARS.COM SCENARIO.json OUTDIR\n"
+    "usage: stars-session [--cpu-hz N] STARS.COM SCENARIO.json OUTDIR\n"
     "Runs STARS.COM in the test PC under the scenario (two keys: the first ends\n"
     "the paced run, the second the measured run), prints each rate text as it\n"
     "appears on the emulated screen and a summary, and writes into OUTDIR:\n"
@@ -47,13 +47,23 @@ const char kUsage[] =
     "                the key left in the buffer included\n"
     "  run.gif       the last 1.5 s of the paced run and 4 s of the measured run\n"
     "  result.json   the reports and the summary\n"
-    "Exit code 0 when the program exits with 0, cleanly, and every file was\n"
-    "written; 1 otherwise; 2 on bad usage or a run that could not be made.\n";
+    "--cpu-hz N: the emulated CPU runs N instructions a second instead of the\n"
+    "scenario's cpu_hz (the test PC counts one instruction a cycle).\n"
+    "The scenario format: testpc/README.md.\n"
+    "Exit code: the program's own once it has ended with no stray access and\n"
+    "every file written; 2 on bad usage; 125 when the run or a file failed.\n";
+
+constexpr int kFailed = 125;
 
 bool Shot(const Machine& m, const std::string& path, const char* what) {
   bool ok = m.screenshot(path);
   std::printf("%-13s %s%s\n", what, path.c_str(), ok ? "" : " (FAILED to write)");
   return ok;
+}
+
+std::string Trimmed(const std::string& s) {
+  size_t a = s.find_first_not_of(' ');
+  return a == std::string::npos ? "" : s.substr(a);
 }
 
 struct Report {
@@ -65,11 +75,21 @@ struct Report {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args;
+  uint64_t cpu_hz = 0;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--help" || a == "-h") {
       std::fputs(kUsage, stdout);
       return 0;
+    }
+    if (a == "--cpu-hz") {
+      char* end = nullptr;
+      cpu_hz = i + 1 < argc ? std::strtoull(argv[++i], &end, 10) : 0;
+      if (cpu_hz == 0 || *end) {
+        std::fprintf(stderr, "stars-session: --cpu-hz needs a number of instructions a second\n");
+        return 2;
+      }
+      continue;
     }
     if (a.size() > 1 && a[0] == '-') {
       std::fprintf(stderr, "stars-session: unknown option %s (see --help)\n", a.c_str());
@@ -85,6 +105,7 @@ int main(int argc, char** argv) {
   try {
     testpc::Scenario sc = testpc::Scenario::load(args[1]);
     if (sc.keys.size() < 2) throw std::runtime_error("the scenario needs two keys");
+    if (cpu_hz) sc.cpu_hz = cpu_hz;
     std::string elf = com.substr(0, com.rfind('.')) + ".elf";
     testpc::Symbols sym = testpc::Symbols::load(elf);
     Machine m(sc);
@@ -227,9 +248,10 @@ int main(int argc, char** argv) {
     bool json_ok = bool(f);
     std::printf("%-13s %s%s\n", "result:", (out + "/result.json").c_str(), json_ok ? "" : " (FAILED to write)");
     ok &= json_ok;
-    return ok && m.violations().empty() && m.exit_code() == 0 ? 0 : 1;
+    if (!reports.empty()) std::printf("last rate shown: %s\n", Trimmed(reports.back().text).c_str());
+    return ok && m.violations().empty() ? m.exit_code() : kFailed;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "stars-session: %s\n", e.what());
-    return 2;
+    return kFailed;
   }
 }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -15,11 +16,34 @@ using namespace testpc;
 
 namespace {
 
-int usage() {
-    std::fprintf(stderr,
-                 "usage: testpc run FILE.COM [--scenario S.json] [--screenshot-at SECONDS:PATH.png ...]\n"
-                 "                           [--screenshot PATH.png] [--max-seconds N]\n");
+const char kUsage[] =
+    "usage: testpc run FILE.COM [--scenario S.json] [--screenshot-at SECONDS:PATH.png ...]\n"
+    "                           [--screenshot PATH.png] [--max-seconds N]\n"
+    "Runs a .COM program in the emulated test PC and reports what it did: the\n"
+    "video modes set, timer ticks, keys delivered, the speaker, DOS output,\n"
+    "unknown services and ports, VBE calls, stray memory accesses, and how it\n"
+    "stopped.\n"
+    "  --scenario S.json      the machine and the run: CPU rate, start time, keys,\n"
+    "                         time limit, VBE firmware (the format: testpc/README.md)\n"
+    "  --screenshot-at S:P    a PNG of the screen at S seconds of emulated time\n"
+    "  --screenshot P         a PNG of the screen when the run has stopped\n"
+    "  --max-seconds N        stop after N seconds of emulated time\n"
+    "Folders of the screenshot paths are made as needed.\n"
+    "Exit code: 0 the program exited (its own code is printed), 2 bad usage or\n"
+    "a run that could not be made, 3 a stray memory access, 4 a CPU fault,\n"
+    "5 stopped otherwise (time limit), 6 a screenshot could not be written.\n";
+
+int bad_usage(const std::string& why) {
+    std::fprintf(stderr, "testpc: %s (see testpc --help)\n", why.c_str());
     return 2;
+}
+
+// A PNG of the screen, its folder made first; false when it cannot be written.
+bool screenshot(const Machine& m, const std::string& path) {
+    std::error_code ec;
+    std::filesystem::path dir = std::filesystem::path(path).parent_path();
+    if (!dir.empty()) std::filesystem::create_directories(dir, ec);
+    return m.screenshot(path);
 }
 
 struct Shot {
@@ -50,7 +74,9 @@ void report(const Machine& m, const RunResult& r, double host_s) {
     std::printf("speaker:\n");
     if (m.tone_events().empty()) std::printf("  silent\n");
     for (const auto& t : m.tone_events()) {
-        if (t.on)
+        if (t.on && !t.loaded)
+            std::printf("  %.6f s on, channel 2 not loaded yet (counts from 65536, %.2f Hz)\n", t.seconds, t.hz);
+        else if (t.on)
             std::printf("  %.6f s on, divisor %u, %.2f Hz\n", t.seconds, t.divisor, t.hz);
         else
             std::printf("  %.6f s off\n", t.seconds);
@@ -83,7 +109,16 @@ void report(const Machine& m, const RunResult& r, double host_s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3 || std::string(argv[1]) != "run") return usage();
+    for (int i = 1; i < argc; i++) {
+        std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+    }
+    if (argc < 2) return bad_usage("a command is needed: run");
+    if (std::string(argv[1]) != "run") return bad_usage(std::string("unknown command ") + argv[1]);
+    if (argc < 3) return bad_usage("run needs a .COM file");
     std::string com = argv[2], scenario_path, final_shot;
     std::vector<Shot> shots;
     double max_seconds = -1;
@@ -112,8 +147,7 @@ int main(int argc, char** argv) {
                 throw std::runtime_error("unknown option " + a);
             }
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "testpc: %s\n", e.what());
-            return usage();
+            return bad_usage(e.what());
         }
     }
     try {
@@ -127,26 +161,30 @@ int main(int argc, char** argv) {
         auto t0 = std::chrono::steady_clock::now();
         RunResult r;
         size_t next_shot = 0;
+        bool shots_ok = true;
         for (;;) {
             uint64_t target = next_shot < shots.size() ? m.at_seconds(shots[next_shot].at) : UINT64_MAX;
             r = m.run_to(target);
             if (r.reason == StopReason::HostCall) continue;
             if (r.reason != StopReason::Limit) break;
             const Shot& s = shots[next_shot++];
-            bool ok = m.screenshot(s.path);
-            std::printf("screenshot at %.6f s: %s%s\n", m.seconds(), s.path.c_str(), ok ? "" : " (FAILED)");
+            bool ok = screenshot(m, s.path);
+            shots_ok &= ok;
+            std::printf("screenshot at %.6f s: %s%s\n", m.seconds(), s.path.c_str(), ok ? "" : " (FAILED to write)");
         }
         double host_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         for (; next_shot < shots.size(); next_shot++)
             std::printf("screenshot at %.6f s: not taken, the run had stopped\n", shots[next_shot].at);
         if (!final_shot.empty()) {
-            bool ok = m.screenshot(final_shot);
-            std::printf("final screenshot: %s%s\n", final_shot.c_str(), ok ? "" : " (FAILED)");
+            bool ok = screenshot(m, final_shot);
+            shots_ok &= ok;
+            std::printf("final screenshot: %s%s\n", final_shot.c_str(), ok ? "" : " (FAILED to write)");
         }
         report(m, r, host_s);
         if (!m.violations().empty()) return 3;
-        if (r.reason == StopReason::Exited) return 0;
-        return r.reason == StopReason::Fault ? 4 : 5;
+        if (r.reason == StopReason::Fault) return 4;
+        if (r.reason != StopReason::Exited) return 5;
+        return shots_ok ? 0 : 6;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "testpc: %s\n", e.what());
         return 2;

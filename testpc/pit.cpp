@@ -59,6 +59,7 @@ void Pit::out8(uint16_t port, uint8_t v) {
             reload_[ch] = uint16_t(v << 8 | low_byte_[ch]);
             low_next_[ch] = true;
         }
+        loaded_[ch] = true;
         if (ch == 2) check_tone(reload_[ch] != old);
         return;
     }
@@ -78,6 +79,7 @@ void Pit::check_tone(bool divisor_changed) {
     e.seconds = clock_.seconds();
     e.on = on;
     e.divisor = reload_[2];
+    e.loaded = loaded_[2];
     e.hz = kPitHz / (reload_[2] ? reload_[2] : 65536.0);
     tones_.push_back(e);
 }

@@ -19,6 +19,7 @@ struct ToneEvent {
     double seconds = 0;
     bool on = false;
     uint16_t divisor = 0;   // channel 2 reload value as written (0 means 65536)
+    bool loaded = false;    // a reload value was written to channel 2 since power-on
     double hz = 0;          // 1193182 / divisor
 };
 
@@ -41,6 +42,7 @@ private:
     const Clock& clock_;
     uint8_t port61_ = 0;
     uint16_t reload_[3] = {0, 0, 0};
+    bool loaded_[3] = {false, false, false};
     uint8_t mode_[3] = {0x36, 0x54, 0xB6};
     bool low_next_[3] = {true, true, true};
     uint8_t low_byte_[3] = {};

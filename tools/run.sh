@@ -1,23 +1,86 @@
 #!/usr/bin/env bash
-# Set-up, build, then the benchmark: in DOSBox on a display, otherwise a
-# scripted session in the test PC that prints each rate text as it appears
-# on the screen and saves screenshots.
-#   tools/run.sh [CYCLES]    CYCLES: fixed cycles per emulated millisecond, or
-#                            anything DOSBox takes after "cycles=" (default:
-#                            STARS_CYCLES, else fixed 20000 from tools/dosbox.conf)
-# STARS_HEADLESS=1 picks the test PC session even on a display; STARS_BUILD
-# picks the build directory (default: build/).
+# Installs what is missing, builds, then runs the benchmark: in DOSBox on the
+# display, or without one in the test PC. See --help.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${STARS_BUILD:-$top/build}
-"$top/tools/setup.sh"
-cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc)" --target STARS stars-session >/dev/null
-com="$build/starfield/STARS.COM"
-if [ -n "${DISPLAY:-}" ] && [ -z "${STARS_HEADLESS:-}" ]; then
-  PYTHONPATH="$top/tools" exec python3 -m dosbox_runner window "$com" "$@"
+
+usage() {
+  cat <<'TXT'
+usage: tools/run.sh [CYCLES]
+Installs what is missing (Debian, as root), builds STARS.COM, then runs it:
+  on a display that answers: in DOSBox (tools/dosbox.conf: svga_s3, a 386).
+    Keys: the first ends the paced run, the second the measured run. DOSBox
+    closes when the program ends; then the last rate shown is printed.
+  otherwise, or with STARS_HEADLESS=1: the scripted session of
+    tools/headless-session.json in the test PC (keys at 2.0 s and 9.5 s),
+    printing each rate text as it appears and a summary, writing paced.png,
+    measured.png, final.png, run.gif and result.json into out/.
+CYCLES: DOSBox's speed, a number of fixed cycles per emulated millisecond
+  (default 20000), or in DOSBox anything it takes after "cycles=" (max,
+  auto, "fixed 5000"). Headless, N means N thousand instructions a second.
+  STARS_CYCLES gives the same without an argument.
+Environment: STARS_BUILD the build folder (default build/), STARS_HEADLESS=1.
+Exit code: the program's own (0 after the second key, 1 after a VBE error
+report); 2 on bad usage; 70 when DOSBox ended without one; 125 when the
+headless run failed.
+TXT
+}
+
+cycles=${STARS_CYCLES:-}
+args=0
+for a in "$@"; do
+  case "$a" in
+    -h | --help) usage; exit 0 ;;
+    -*) echo "run.sh: unknown option $a (see --help)" >&2; exit 2 ;;
+    *) cycles=$a; args=$((args + 1)) ;;
+  esac
+done
+if [ $args -gt 1 ]; then
+  echo "run.sh: one CYCLES argument at most (see --help)" >&2
+  exit 2
 fi
-out="$top/out"
+
+# Why not DOSBox on the display, or nothing when it can be used.
+reason=
+if [ -n "${STARS_HEADLESS:-}" ]; then
+  reason="STARS_HEADLESS is set"
+elif [ -z "${DISPLAY:-}" ]; then
+  reason="no DISPLAY is set"
+fi
+if [ -n "$reason" ] && [ -n "$cycles" ] && ! [[ "$cycles" =~ ^[0-9]+$ ]]; then
+  echo "run.sh: headless, CYCLES must be a number, not \"$cycles\"" >&2
+  exit 2
+fi
+
+"$top/tools/setup.sh"
+echo "building STARS.COM in $build ..."
+cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+if ! cmake --build "$build" -j "$(nproc)" --target STARS stars-session DUMP FONTDUMP 2>&1 |
+  { grep --line-buffered -E '^\[ *[0-9]+%\] (Building|Linking)|error|Error' || true; }; then
+  echo "run.sh: the build failed" >&2
+  exit 1
+fi
+com=$build/starfield/STARS.COM
+
+if [ -z "$reason" ] && ! timeout 3 xdotool getdisplaygeometry >/dev/null 2>&1; then
+  reason="the display $DISPLAY does not answer"
+fi
+if [ -z "$reason" ]; then
+  sound=()
+  compgen -G "/dev/snd/pcmC*" >/dev/null || sound=(--no-sound)
+  [ ${#sound[@]} -gt 0 ] && echo "no sound device: DOSBox runs without sound"
+  echo "STARS.COM in DOSBox on $DISPLAY${cycles:+, cycles $cycles}"
+  PYTHONPATH="$top/tools" exec python3 -m dosbox_runner window "${sound[@]}" \
+    --dump "$build/tests/dosbox/DUMP.COM" --font-dumper "$build/tests/dosbox/FONTDUMP.COM" \
+    "$com" ${cycles:+"$cycles"}
+fi
+if [ -n "$cycles" ] && ! [[ "$cycles" =~ ^[0-9]+$ ]]; then
+  echo "run.sh: headless, CYCLES must be a number, not \"$cycles\"" >&2
+  exit 2
+fi
+out=$top/out
 mkdir -p "$out"
-echo "No display: the scripted session in the test PC (tools/headless-session.json)."
-exec "$build/bench/stars-session" "$com" "$top/tools/headless-session.json" "$out"
+echo "headless, $reason: the scripted session in the test PC (tools/headless-session.json)"
+exec "$build/bench/stars-session" ${cycles:+--cpu-hz "${cycles}000"} \
+  "$com" "$top/tools/headless-session.json" "$out"

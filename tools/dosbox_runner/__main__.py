@@ -5,10 +5,12 @@
         as --expect says and every --check finds nothing wrong; 1 when not,
         77 when there is no DOSBox or the program exits with --skip-exit, 64
         on bad usage
-    python3 -m dosbox_runner window PROGRAM [CYCLES]
+    python3 -m dosbox_runner window [options] PROGRAM [CYCLES]
         on the display; CYCLES a number of fixed cycles per emulated
         millisecond or anything DOSBox takes after "cycles=" (default:
-        STARS_CYCLES, else tools/dosbox.conf's)
+        STARS_CYCLES, else tools/dosbox.conf's); ends with the program's
+        exit code (70 when none was recorded); with --dump and --font-dumper
+        it prints the rate the program showed last
 
 A check is a Python file with check(run, *args) returning the faults it
 found, run being the session.Run of the run (run.c is drive C:, run.work the
@@ -24,6 +26,12 @@ import tempfile
 from . import dump, session
 
 SKIP = 77
+
+
+def dump_tick(text):
+    if text == "leave" or text.isdigit():
+        return text
+    raise argparse.ArgumentTypeError("a tick number or 'leave', not %r" % text)
 
 
 def judge(run, expect):
@@ -67,7 +75,8 @@ def main(argv):
     r.add_argument("--keys", help="KEYIN's schedule, e.g. '36:20 72:0D'")
     r.add_argument("--keyin", help="the KEYIN.COM that types the keys")
     r.add_argument("--dump", metavar="DUMP.COM", help="run under DUMP.COM")
-    r.add_argument("--dump-tick", type=int, help="the tick DUMP copies the screen in")
+    r.add_argument("--dump-tick", type=dump_tick,
+                   help="the tick DUMP copies the screen in, or 'leave': as the program leaves mode 13h")
     r.add_argument("--timeout", type=float, default=60, help="wall-clock seconds")
     r.add_argument("--work", help="the work folder, kept (default: a temporary one)")
     r.add_argument("--expect", default="0", help="an exit code, timeout or keys-rejected")
@@ -78,6 +87,9 @@ def main(argv):
     r.add_argument("program")
     r.add_argument("args", nargs=argparse.REMAINDER)
     w = sub.add_parser("window")
+    w.add_argument("--dump", metavar="DUMP.COM", help="copy the screen as the program leaves mode 13h")
+    w.add_argument("--font-dumper", metavar="FONTDUMP.COM", help="save the BIOS font first")
+    w.add_argument("--no-sound", action="store_true", help="DOSBox's mixer off")
     w.add_argument("program")
     w.add_argument("cycles", nargs="?", default=os.environ.get("STARS_CYCLES"))
     a = parser.parse_args(argv)
@@ -87,7 +99,10 @@ def main(argv):
         if not session.dosbox_installed():
             print("dosbox_runner: dosbox is not installed (Debian package dosbox)", file=sys.stderr)
             return 69
-        return session.window(a.program, a.cycles)
+        r, rate = session.window(a.program, a.cycles, a.dump, a.font_dumper, sound=not a.no_sound)
+        if rate:
+            print("last rate shown: %s" % rate.strip())
+        return r.code if r.outcome == "exit" else 70
     except session.UsageError as e:
         print("dosbox_runner: %s" % e, file=sys.stderr)
         return 64

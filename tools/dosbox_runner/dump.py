@@ -52,9 +52,9 @@ class Dump:
             raise DumpError("no dump: magic %r" % magic)
         if version != VERSION:
             raise DumpError("layout version %d, not %d" % (version, VERSION))
-        if kind not in (b"T", b"F"):
+        if kind not in (b"T", b"M", b"F"):
             raise DumpError("unknown kind %r" % kind)
-        self.kind = kind.decode()     # 'T' in the tick, 'F' after the end
+        self.kind = kind.decode()     # 'T' in the tick, 'M' leaving mode 13h, 'F' after the end
         self.tick = tick              # ticks from the child's start
         self.asked = asked            # the tick asked for, 0 for none
         self.mode = mode              # BIOS video mode byte
@@ -86,8 +86,9 @@ class Dump:
         return tuple(self.dac[index * 3:index * 3 + 3])
 
     def describe(self):
-        when = ("in tick %d" % self.tick if self.kind == "T" else
-                "after the end, %d ticks after the start" % self.tick)
+        when = {"T": "in tick %d" % self.tick,
+                "M": "leaving mode 13h, %d ticks after the start" % self.tick,
+                "F": "after the end, %d ticks after the start" % self.tick}[self.kind]
         asked = ", tick %d asked" % self.asked if self.asked else ""
         return "copied %s%s, video mode %02Xh" % (when, asked, self.mode)
 

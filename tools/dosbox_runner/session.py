@@ -17,7 +17,7 @@ import subprocess
 import tempfile
 import time
 
-from . import dump
+from . import dump, rate_text
 
 CONF = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "dosbox.conf")
 
@@ -60,8 +60,8 @@ def conf_text(sections):
                    for name, keys in sections.items())
 
 
-def batch(command, keys):
-    lines = ["@echo off"]
+def batch(command, keys, before=()):
+    lines = ["@echo off"] + ["C:\\" + b for b in before]
     if keys:
         lines += ["D:\\KEYIN.COM " + keys, "if errorlevel 1 goto keyfail"]
     lines.append("C:\\" + command)
@@ -78,15 +78,20 @@ def dos_name(path):
 
 
 def command_line(program, args, dumper, dump_tick):
-    """The batch's command, run from C:."""
+    """The batch's command, run from C:. dump_tick "leave" copies the screen
+    as the program leaves mode 13h."""
     if dumper:
-        tail = ([str(dump_tick)] if dump_tick else []) + [dos_name(program)] + list(args)
+        when = "/L" if dump_tick == "leave" else str(dump_tick) if dump_tick else None
+        tail = ([when] if when else []) + [dos_name(program)] + list(args)
         return "DUMP.COM " + " ".join(tail)
     return dos_name(program) + " " + " ".join(args)
 
 
-def prepare(work, program, command, machine, cycles, keys, keyin, dumper):
-    """The work folder of a run; the path of its settings over CONF."""
+def prepare(work, program, command, machine, cycles, keys, keyin, dumper, before=(),
+            sections=None):
+    """The work folder of a run; the path of its settings over CONF. before:
+    programs (host paths) copied to C: and run ahead of the command;
+    sections: the settings over CONF (default: a headless run's)."""
     c, d, capture = (os.path.join(work, x) for x in ("c", "d", "capture"))
     for folder in (c, d, capture):
         shutil.rmtree(folder, ignore_errors=True)
@@ -97,14 +102,17 @@ def prepare(work, program, command, machine, cycles, keys, keyin, dumper):
     shutil.copy(program, os.path.join(c, dos_name(program)))
     if dumper:
         shutil.copy(dumper, os.path.join(c, "DUMP.COM"))
+    for b in before:
+        shutil.copy(b, os.path.join(c, dos_name(b)))
     if keys:
         shutil.copy(keyin, os.path.join(d, "KEYIN.COM"))
     with open(os.path.join(d, "RUN.BAT"), "w", newline="") as f:
-        f.write(batch(command, keys))
+        f.write(batch(command, keys, [dos_name(b) for b in before]))
 
-    sections = {k: dict(v) for k, v in HEADLESS.items()}
-    sections["dosbox"] = {"machine": machine, "captures": capture}
-    sections["cpu"] = {"cycles": "fixed %s" % cycles}
+    if sections is None:
+        sections = {k: dict(v) for k, v in HEADLESS.items()}
+        sections["dosbox"] = {"machine": machine, "captures": capture}
+        sections["cpu"] = {"cycles": "fixed %s" % cycles}
     conf = os.path.join(work, "dosbox.conf")
     with open(conf, "w") as f:
         f.write(conf_text(sections))
@@ -163,26 +171,30 @@ def run(program, work, args=(), machine="svga_s3", cycles=10000, keys=None, keyi
     if verbose:
         print("\n".join(log_lines))
 
+    result = outcome(work, keys, timed_out, status, seconds)
+    if result.outcome == "crash" and not verbose:
+        print("\n".join(log_lines[-20:]))
+    if dumper:
+        decode_dumps(result)
+    return result
+
+
+def outcome(work, keys, timed_out, status, seconds):
+    """How the program of the run in WORK ended, from the batch's files."""
     d = os.path.join(work, "d")
     codes = [int(f[4:-4]) for f in os.listdir(d)
              if f.startswith("EXIT") and f.endswith(".TXT") and f[4:-4].isdigit()]
     if os.path.exists(os.path.join(d, "KEYFAIL.TXT")):
         print('KEYIN rejected "%s" (%.3fs)' % (keys, seconds))
-        result = Run(work, "keys-rejected", None, seconds)
-    elif codes:
+        return Run(work, "keys-rejected", None, seconds)
+    if codes:
         print("program exit code: %d (%.3fs)" % (codes[0], seconds))
-        result = Run(work, "exit", codes[0], seconds)
-    elif timed_out:
-        print("no exit code recorded: time-out after %ss" % timeout)
-        result = Run(work, "timeout", None, seconds)
-    else:
-        print("no exit code recorded: dosbox ended with status %d (%.3fs)" % (status, seconds))
-        if not verbose:
-            print("\n".join(log_lines[-20:]))
-        result = Run(work, "crash", None, seconds)
-    if dumper:
-        decode_dumps(result)
-    return result
+        return Run(work, "exit", codes[0], seconds)
+    if timed_out:
+        print("no exit code recorded: time-out after %.0fs" % seconds)
+        return Run(work, "timeout", None, seconds)
+    print("no exit code recorded: dosbox ended with status %s (%.3fs)" % (status, seconds))
+    return Run(work, "crash", None, seconds)
 
 
 def decode_dumps(result):
@@ -203,22 +215,40 @@ def decode_dumps(result):
         print("%s decoded into %s.txt and .png" % (name, base))
 
 
-def window(program, cycles=None):
+def window(program, cycles=None, dumper=None, font_dumper=None, sound=True):
     """Opens PROGRAM in DOSBox on the display and ends DOSBox when it ends.
 
     cycles is a number of fixed cycles per emulated millisecond, or anything
-    DOSBox takes after "cycles="; without it CONF's."""
+    DOSBox takes after "cycles="; without it CONF's. With dumper (DUMP.COM)
+    and font_dumper (FONTDUMP.COM) the BIOS font is saved first and the
+    screen copied as the program leaves mode 13h, so that the rate it showed
+    last can be read. sound False turns DOSBox's mixer off. Returns
+    (Run, the last rate text or None); DOSBox's own output goes to the work
+    folder's dosbox.log, of which the end is shown when no exit code came."""
     if not os.path.isfile(program):
         raise UsageError("no such file: %s" % program)
-    confs = ["-conf", CONF]
-    with tempfile.TemporaryDirectory(prefix="stars-window.") as tmp:
+    with tempfile.TemporaryDirectory(prefix="stars-window.") as work:
+        dumping = bool(dumper and font_dumper)
+        command = command_line(program, (), dumper if dumping else None, "leave")
+        sections = {"mixer": {"nosound": "false" if sound else "true"}}
         if cycles:
-            if str(cycles).isdigit():
-                cycles = "fixed %s" % cycles
-            extra = os.path.join(tmp, "cycles.conf")
-            with open(extra, "w") as f:
-                f.write(conf_text({"cpu": {"cycles": cycles}}))
-            confs += ["-conf", extra]
-        # Given a program, DOSBox mounts its directory as C: and runs it; -exit
-        # closes DOSBox when it returns.
-        return subprocess.call(["dosbox"] + confs + [os.path.abspath(program), "-exit"])
+            sections["cpu"] = {"cycles": "fixed %s" % cycles if str(cycles).isdigit() else cycles}
+        conf = prepare(work, program, command, None, None, None, None, dumper if dumping else None,
+                       before=[font_dumper] if dumping else (), sections=sections)
+        log_path = os.path.join(work, "dosbox.log")
+        start = time.monotonic()
+        with open(log_path, "wb") as log:
+            status = subprocess.call(["dosbox", "-conf", CONF, "-conf", conf], stdin=subprocess.DEVNULL,
+                                     stdout=log, stderr=subprocess.STDOUT)
+        result = outcome(work, None, False, status, time.monotonic() - start)
+        if result.outcome != "exit":
+            with open(log_path, errors="replace") as log:
+                print("\n".join(log.read().splitlines()[-20:]))
+        rate = None
+        screen, font = os.path.join(work, "c", "SCREEN.DMP"), os.path.join(work, "c", "FONT.BIN")
+        if dumping and os.path.exists(screen) and os.path.exists(font):
+            with open(font, "rb") as f:
+                rate, faults = rate_text.read(dump.read(screen), f.read())
+            if faults:
+                rate = None
+        return result, rate

@@ -1,14 +1,17 @@
 # DUMP: test-only wrapper that runs a program and saves what its screen shows.
-#   DUMP [ticks] file.ext [args]
+#   DUMP [ticks | /L] file.ext [args]
 # Runs file.ext (a .COM or .EXE in the current directory, name as given) with
 # args as its command tail. With ticks, the INT 1Ch handler copies the screen
 # into a buffer in the given timer tick after the start of the child (1 to
-# 65535) and SCREEN.DMP is written when the child has ended. When no copy was
+# 65535) and SCREEN.DMP is written when the child has ended. With /L the
+# INT 10h handler copies it when the child, in mode 13h, first asks the BIOS
+# for another mode: the last picture of its graphics run. When no copy was
 # taken in a tick (none asked, or the child ended first), the screen as the
 # child left it goes to FINAL.DMP instead. Both files have one layout:
 #     0    4  "SDMP"
 #     4    1  1, the layout version
-#     5    1  'T' copied in the timer tick, 'F' copied after the child ended
+#     5    1  'T' copied in the timer tick, 'M' at the mode set leaving
+#             mode 13h, 'F' copied after the child ended
 #     6    2  ticks counted from the start of the child to the copy
 #     8    2  the tick asked for, 0 when none
 #    10    1  BIOS video mode byte (40:49h) at the copy
@@ -40,6 +43,8 @@ _start:
 	.equ	BDA_MODE, 0x49
 
 old1c:	.word	0, 0
+old10:	.word	0, 0
+leave:	.byte	0			# copy at the mode set leaving mode 13h
 ticks:	.word	0			# ticks since the child was started
 want:	.word	0			# the tick to copy in; 0 for none
 taken:	.byte	0
@@ -62,6 +67,33 @@ tick:
 2:	popw	%ax
 1:	popfw
 	ljmp	*%cs:old1c
+
+# INT 10h: a set-mode call (AH = 0) while the BIOS mode byte says 13h is
+# the child leaving its graphics screen; the copy is taken before the BIOS
+# clears it.
+video:
+	pushfw
+	cmpb	$0, %cs:leave
+	je	1f
+	cmpb	$0, %cs:taken
+	jne	1f
+	testb	%ah, %ah
+	jnz	1f
+	pushw	%ds
+	pushw	%ax
+	movw	$BDA_SEG, %ax
+	movw	%ax, %ds
+	cmpb	$0x13, BDA_MODE
+	popw	%ax
+	popw	%ds
+	jne	1f
+	pushw	%ax
+	movb	$'M', %al
+	call	snapshot
+	movb	$1, %cs:taken
+	popw	%ax
+1:	popfw
+	ljmp	*%cs:old10
 
 # Copies the screen, the DAC and the header into the buffer; AL = the kind.
 # Keeps every register and the flags; uses three words of the caller's stack
@@ -154,7 +186,20 @@ main:
 	movw	$stack_top, %sp
 	call	terminate_tail
 	call	skip_blanks
-	movw	%si, %bp		# a first item of digits only is the tick
+	cmpb	$'/', (%si)		# /L: at the mode set leaving mode 13h
+	jne	0f
+	movb	1(%si), %al
+	orb	$0x20, %al
+	cmpb	$'l', %al
+	jne	bad_usage
+	movb	2(%si), %al
+	call	item_end
+	jc	bad_usage
+	movb	$1, leave
+	addw	$2, %si
+	call	skip_blanks
+	jmp	name
+0:	movw	%si, %bp		# a first item of digits only is the tick
 1:	movb	(%si), %al
 	call	item_end
 	jnc	2f
@@ -226,10 +271,17 @@ name:
 	int	$0x21
 	movw	%bx, old1c
 	movw	%es, old1c + 2
+	movw	$0x3510, %ax
+	int	$0x21
+	movw	%bx, old10
+	movw	%es, old10 + 2
 	pushw	%cs
 	popw	%es
 	movw	$tick, %dx
 	movw	$0x251c, %ax
+	int	$0x21
+	movw	$video, %dx
+	movw	$0x2510, %ax
 	int	$0x21
 
 	movw	$0, exec_block		# the child gets our environment
@@ -260,6 +312,11 @@ name:
 	pushw	%ds
 	movw	$0x251c, %ax
 	lds	old1c, %dx
+	int	$0x21
+	popw	%ds
+	pushw	%ds
+	movw	$0x2510, %ax
+	lds	old10, %dx
 	int	$0x21
 	popw	%ds
 	popw	%ax
@@ -359,7 +416,7 @@ fail:
 
 screen_name:	.asciz	"SCREEN.DMP"
 final_name:	.asciz	"FINAL.DMP"
-msg_usage:	.ascii	"usage: DUMP [ticks] file.ext [args]\r\n$"
+msg_usage:	.ascii	"usage: DUMP [ticks or /L] file.ext [args]\r\n$"
 msg_exec:	.ascii	"DUMP: cannot run $"
 msg_error:	.ascii	" (DOS error "
 msg_error_code:	.ascii	"00)\r\n$"

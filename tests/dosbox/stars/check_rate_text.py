@@ -1,8 +1,9 @@
 """Check: the rate text STARS.COM shows in the top-left corner of SCREEN.DMP.
 
-    check(run, FONT.BIN)
+    check(run, FONT.BIN [KIND])
 
-C: must hold SCREEN.DMP alone, copied in a timer tick in mode 13h; its 14
+C: must hold SCREEN.DMP alone, a mode 13h screen copied in a timer tick (KIND
+T, the default) or as the program left mode 13h (KIND M); its 14
 cells, read with FONT.BIN (the BIOS 8x8 font), must read a ten-character
 number (one '.' and two decimals, or a whole number) and " fps". Prints the
 text seen.
@@ -15,15 +16,16 @@ from dosbox_runner import dump, rate_text
 RATE = re.compile(r"^ *([0-9]+\.[0-9]{2}|[0-9]+) fps$")
 
 
-def check(run, font_path):
+def check(run, font_path, kind="T"):
     screen = dump.read_only(run.c, "SCREEN.DMP")
     with open(font_path, "rb") as f:
         font = f.read()
     if len(font) != 2048:
         return ["%s: %d bytes, not 2048" % (font_path, len(font))]
     faults = []
-    if screen.kind != "T" or screen.mode != 0x13:
-        faults.append("%s: not a mode 13h screen copied in a tick" % screen.describe())
+    if screen.kind != kind or screen.mode != 0x13:
+        faults.append("%s: not a mode 13h screen copied %s" % (
+            screen.describe(), "in a tick" if kind == "T" else "as the program left mode 13h"))
     fg, bg = rate_text.colours(screen)
     if fg == bg:
         faults.append("brightest and darkest entry are both %02Xh" % fg)
