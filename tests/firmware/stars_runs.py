@@ -63,9 +63,28 @@ def check_text_screen(screen, want_rows, faults, where):
             faults.append("%s row %d: %r" % (where, r, row_text(chars).rstrip()))
 
 
-def read_screen_rate(machine, font, faults, label):
-    image = machine.screen()
-    text, read_faults = rate.read_rate(image, font)
+def allowed_texts(lines, report):
+    """{text: frames} a report may show, from the status calls counted."""
+    if report == 0:
+        return {PLACEHOLDER: 0}
+    polls = debug_lines.Run(lines).report_polls()[report - 1]
+    return {rate.rate_text(n): n for n in rate.frame_counts(polls, report == 1)}
+
+
+def read_screen_rate(machine, font, faults, label, report):
+    """The text shown after a report (0: before the first), read again while
+    it is not yet one the counts allow and the next report is still two
+    ticks away: a window may show video memory late on a busy machine."""
+    while True:
+        text, read_faults = rate.read_rate(machine.screen(), font)
+        machine.log.poll()
+        ticks = len(debug_lines.Run(machine.log.lines).ticks_after_hook()[1])
+        if (text in allowed_texts(machine.log.lines, report) or
+                ticks >= debug_lines.TICKS_PER_REPORT * (report + 1) - 2):
+            break
+        time.sleep(0.05)
+    if ticks >= debug_lines.TICKS_PER_REPORT * (report + 1):
+        faults.append("%s: the screen was read after the next report" % label)
     faults += ["%s: %s" % (label, f) for f in read_faults]
     print("%s: %r" % (label, text))
     return text
@@ -83,15 +102,14 @@ def whole(args):
         m.key(first_key)
         m.wait_line("set vector 1C ")
         m.wait_ticks_after("set vector 1C ", SCREEN_LAG)
-        shown = [read_screen_rate(m, font, faults, "measured run, before the first report")]
+        shown = [read_screen_rate(m, font, faults, "measured run, before the first report", 0)]
         for k in range(1, args.reports + 1):
             m.wait_ticks_after("set vector 1C ", debug_lines.TICKS_PER_REPORT * k + SCREEN_LAG)
-            shown.append(read_screen_rate(m, font, faults, "after report %d" % k))
-        m.log.poll()
-        taken_by = len(debug_lines.Run(m.log.lines).ticks_after_hook()[1])
+            shown.append(read_screen_rate(m, font, faults, "after report %d" % k, k))
         m.key(second_key)
         m.wait_line("exit code ")
-        run = debug_lines.Run(m.log.lines)
+        run_lines = list(m.log.lines)
+        run = debug_lines.Run(run_lines)
         message = None
         if isinstance(m, machines.Qemu):
             message = wait_message(m)
@@ -100,15 +118,11 @@ def whole(args):
         m.key(first_key)
         m.wait_for("a second boot", lambda lines: sum(
             line.startswith("boot ") for line in lines) == 2)
-    if taken_by >= debug_lines.TICKS_PER_REPORT * (args.reports + 1):
-        faults.append("the last screen was taken after the next report")
-
     if shown[0] != PLACEHOLDER:
         faults.append("before the first report the text is %r, not %r" % (shown[0], PLACEHOLDER))
     polls = run.report_polls()
     for k, text in enumerate(shown[1:], 1):
-        counts = rate.frame_counts(polls[k - 1], k == 1)
-        allowed = {rate.rate_text(n): n for n in counts}
+        allowed = allowed_texts(run_lines, k)
         if text in allowed:
             print("report %d: %d status calls, %d frames counted: %r"
                   % (k, polls[k - 1], allowed[text], text))
