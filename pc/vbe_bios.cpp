@@ -64,9 +64,11 @@ void VbeCallWindowFunction(const FarPtr& func, uint8_t window, uint16_t position
   uint32_t d = position;
   // The pointer is reached through ESI, not the stack: the pushes would move
   // an ESP-based operand. lcallw: an unsuffixed lcall here is a 32-bit call
-  // that the firmware's 16-bit retf cannot return from.
+  // that the firmware's 16-bit retf cannot return from. The flags are ours
+  // again afterwards: SeaBIOS's window function returns with interrupts off.
   const FarPtr* f = &func;
-  asm volatile("pushw %%es\n\tpushl %%ebp\n\tlcallw *(%2)\n\tpopl %%ebp\n\tpopw %%es"
+  asm volatile("pushw %%es\n\tpushl %%ebp\n\tpushfw\n\tlcallw *(%2)\n\tpopfw\n\t"
+               "popl %%ebp\n\tpopw %%es"
                : "+b"(b), "+d"(d), "+S"(f)
                :
                : "eax", "ecx", "edi", "cc", "memory");

@@ -35,6 +35,9 @@ default_irets:
 	.org	0x0200
 # F000:0200 VBE window function, reached by a 16-bit far call: BH=00h sets
 # window BL to position DX, BH=01h returns it in DX. The host does the work.
+# It returns with interrupts off, as SeaBIOS's VGA BIOS does (its entry
+# starts with cli and a far return does not restore the flags).
 window_function:
 	int	$0xe0
+	cli
 	lretw

@@ -52,7 +52,9 @@ TEST(VbeFirmware, DefaultInfoBlockModeListAndModes) {
         EXPECT_EQ(r.buffer()[0x19], md.bpp);
         EXPECT_EQ(r.buffer()[0x100], 0xEE) << "256 bytes written";
     }
-    EXPECT_EQ(r.m.read8(Linear(kRomWindowFunction) + 2), 0xCB) << "16-bit retf";
+    // As SeaBIOS's: interrupts off on the way back, then a 16-bit retf.
+    EXPECT_EQ(r.m.read8(Linear(kRomWindowFunction) + 2), 0xFA) << "cli";
+    EXPECT_EQ(r.m.read8(Linear(kRomWindowFunction) + 3), 0xCB) << "16-bit retf";
 
     // Text mode at power-on; 4F01h of a mode not described fails.
     EXPECT_EQ(r.int10(0x4F03).bx, 0x0003);

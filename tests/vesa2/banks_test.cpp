@@ -57,6 +57,17 @@ TEST_F(Banks, GranularityGivesTheShiftAndTheWindowPosition) {
   }
 }
 
+// A window function may return with interrupts off (SeaBIOS's does): the
+// timer, and with it the meter, must not stop after a bank switch.
+TEST_F(Banks, AWindowMoveLeavesTheInterruptFlagAsTheCallerHadIt) {
+  Prepare(Mode640());
+  ASSERT_TRUE(machine->reg(testpc::Reg::EFLAGS) & 0x200) << "the probe runs with interrupts on";
+  probe->Call(OpSelectWriteBank, {2});
+  ASSERT_EQ(vbe().window_moves().size(), 1u);
+  EXPECT_EQ(vbe().window_moves()[0].how, WindowMoveHow::FarCall);
+  EXPECT_TRUE(machine->reg(testpc::Reg::EFLAGS) & 0x200) << "interrupts off after the move";
+}
+
 TEST_F(Banks, OneWindowServesBothOrTwoWindowsSplitTheWork) {
   struct Case {
     const char* name;

@@ -34,6 +34,7 @@ class Show:
         if magic != b"LSHW" or version != 1:
             raise ValueError("not a LIBSHOW dump (%r, version %d)" % (magic, version))
         self.kind = kind.decode()
+        self.vbe_version = struct.unpack_from("<H", data, 40)[0]
         self.dac = data[64:64 + 768]
         at = 64 + 768
         self.modes = [MODE.unpack_from(data, at + 16 * i) for i in range(nmodes)]
@@ -189,7 +190,8 @@ def where(show, kind, at):
 
 def mode_faults(show, kind):
     """Prints the firmware's mode list and the mode used; what is wrong with it."""
-    print("firmware mode list (%d modes):" % len(show.modes))
+    print("VBE %X.%X, firmware mode list (%d modes):" % (
+        show.vbe_version >> 8, show.vbe_version & 0xFF, len(show.modes)))
     for m in show.modes:
         print("  %04Xh %4dx%-4d %2d bpp  model %d  granularity %2d KiB  "
               "%4d bytes/line  attributes %04Xh  windows %02Xh %02Xh" % (

@@ -2,13 +2,19 @@
 // and prepare it as a program would, draws a fixed set of texts and the
 // meter's placeholder with that kind's renderer, then reads the whole screen
 // back with its own window moves and writes it to SHOW.DMP for the host.
+// With no DOS to create the file (the floppy loader of boot/ answers that
+// call with an error) and an emulator's debug port at E9h, the same bytes go
+// there as lines "show HEX", then "show end".
 //   LIBSHOW U        unchained 320x200x8 (mode 13h, then chain-4 off)
 //   LIBSHOW V8|V15|V16|V24|V32   a banked VBE mode of that depth from the
 //                    firmware's list: 640x480 when listed, else the first
 //                    whose frame spans more than one 64 KiB bank
+//   ... INT          the same, but the driver moves the window through
+//                    INT 10h 4F05h, as for a mode without a window function
+//                    (for a firmware whose far-call window function is broken)
 // Exit codes: 0 dumped; 2 bad argument; 3 no such mode listed; 4 the mode
-// could not be set or 4F03h names another; 5 SHOW.DMP not written; 6 no
-// readable window.
+// could not be set or 4F03h names another; 5 SHOW.DMP not written (and no
+// debug port); 6 no readable window.
 //
 // Nothing here goes through the driver to look at the screen: the mode list,
 // the mode set, the window moves of the read-back (function 4F05h through
@@ -19,7 +25,8 @@
 //  10 YResolution, 12 BytesPerScanLine, 14 BitsPerPixel, 15 MemoryModel,
 //  16 WinGranularity, 18 WinSize, 20 WinAAttributes, 21 WinBAttributes,
 //  22 WinASegment, 24 WinBSegment, 26 fg, 27 bg (8-bit kinds), 28 the
-//  window read back, 32 image bytes, 36 texts, 38 listed modes, up to 64 zero
+//  window read back, 32 image bytes, 36 texts, 38 listed modes, 40 the VBE
+//  version (BCD), up to 64 zero
 //  64 the DAC, 256 x (red, green, blue)
 // 832 per listed mode 16 bytes: number, ModeAttributes, XResolution,
 //     YResolution (16-bit each), BitsPerPixel, MemoryModel, WinGranularity,
@@ -86,8 +93,8 @@ struct __attribute__((packed)) Header {
   uint16_t win_a_segment, win_b_segment;
   uint8_t fg, bg, read_window, pad[3];
   uint32_t image_bytes;
-  uint16_t texts, modes;
-  uint8_t zero[24];
+  uint16_t texts, modes, vbe_version;
+  uint8_t zero[22];
 };
 static_assert(sizeof(Header) == 64, "Header");
 
@@ -109,11 +116,19 @@ uint8_t Dac[768];
 Placed Texts[MaxTexts];
 uint8_t TextCount;
 uint8_t Depth;  // 0 for unchained
+bool ThroughInterrupt;
 uint16_t Handle;
+bool ToDebugPort;
+
+// count bytes at seg:off into the dump, wherever it goes.
+bool Put(uint16_t seg, uint16_t off, uint16_t count) {
+  if (!ToDebugPort) return WriteFar(Handle, seg, off, count);
+  SendFar(seg, off, count);
+  return true;
+}
 
 bool Write(const void* p, uint16_t count) {
-  return WriteFar(Handle, DataSegment(), static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p)),
-                  count);
+  return Put(DataSegment(), static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p)), count);
 }
 
 void Fail(uint8_t code) {
@@ -262,8 +277,8 @@ void ReadDac() {
 // 64 KiB at seg:0 in two halves, or fewer bytes.
 void WriteWindow(uint16_t seg, uint32_t count) {
   uint16_t first = count > 32768 ? 32768 : static_cast<uint16_t>(count);
-  if (!WriteFar(Handle, seg, 0, first)) Fail(5);
-  if (count > first && !WriteFar(Handle, seg, 32768, static_cast<uint16_t>(count - first))) Fail(5);
+  if (!Put(seg, 0, first)) Fail(5);
+  if (count > first && !Put(seg, 32768, static_cast<uint16_t>(count - first))) Fail(5);
 }
 
 void WriteBankedImage() {
@@ -288,12 +303,16 @@ void WritePlanes() {
 }
 
 void WriteDump() {
-  if (!CreateFile("SHOW.DMP", Handle)) Fail(5);
+  if (!CreateFile("SHOW.DMP", Handle)) {
+    if (!DebugPortThere()) Fail(5);
+    ToDebugPort = true;
+  }
   Head.magic[0] = 'L';
   Head.magic[1] = 'S';
   Head.magic[2] = 'H';
   Head.magic[3] = 'W';
   Head.version = 1;
+  Head.vbe_version = Controller.version;
   Head.texts = TextCount;
   Head.modes = ModeCount;
   Head.fg = Fg;
@@ -305,20 +324,36 @@ void WriteDump() {
     if (!Write(&Texts[i], static_cast<uint16_t>(5 + Texts[i].text.length))) Fail(5);
   if (Depth) WriteBankedImage();
   else WritePlanes();
-  if (!CloseFile(Handle)) Fail(5);
+  if (ToDebugPort) SendLine("show end");
+  else if (!CloseFile(Handle)) Fail(5);
 }
 
+// The command line's words, upper-cased: the kind, then INT or nothing.
 uint8_t ParseKind() {
   set_fs(DataSegment());
   uint8_t length = rdfs8(0x80);
-  char arg[4] = {0, 0, 0, 0};
-  uint8_t n = 0;
+  char words[2][4] = {{0, 0, 0, 0}, {0, 0, 0, 0}};
+  uint8_t lengths[2] = {0, 0};
+  uint8_t w = 0;
+  bool in_word = false;
   for (uint8_t i = 0; i < length; ++i) {
     char c = static_cast<char>(rdfs8(static_cast<uint16_t>(0x81 + i)));
-    if (c == ' ' || c == '\t') continue;
-    if (n == 3) Fail(2);
-    arg[n++] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    if (c == ' ' || c == '\t') {
+      if (in_word) ++w;
+      in_word = false;
+      continue;
+    }
+    in_word = true;
+    if (w == 2 || lengths[w] == 3) Fail(2);
+    words[w][lengths[w]++] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
   }
+  if (lengths[1]) {
+    if (lengths[1] != 3 || words[1][0] != 'I' || words[1][1] != 'N' || words[1][2] != 'T')
+      Fail(2);
+    ThroughInterrupt = true;
+  }
+  const char* arg = words[0];
+  uint8_t n = lengths[0];
   if (n == 1 && arg[0] == 'U') return 0;
   if (n < 2 || arg[0] != 'V') Fail(2);
   uint8_t d = 0;
@@ -353,6 +388,7 @@ extern "C" int ProgramMain() {
     uint16_t mode = ChooseMode();
     SetBankedMode(mode);
     Vesa2Startup();  // finds the active mode and prepares it
+    if (ThroughInterrupt) ModeInfo.WinFuncPtr = FarPtr{0, 0};
     Head.kind = 'V';
     Head.mode = mode;
     Head.width = Chosen.width;

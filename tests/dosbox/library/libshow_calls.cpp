@@ -1,6 +1,7 @@
 #include "tests/dosbox/library/libshow_calls.h"
 
 #include "pc/far_mem.h"
+#include "pc/io.h"
 
 namespace libshow {
 
@@ -62,6 +63,35 @@ bool CloseFile(uint16_t handle) {
   uint8_t failed;
   asm volatile("int $0x21\n\tsetc %0" : "=qm"(failed), "+a"(ax) : "b"(handle) : "cc", "memory");
   return !failed;
+}
+
+const uint16_t DebugPort = 0xE9;
+
+bool DebugPortThere() { return inb(DebugPort) == DebugPort; }
+
+void SendFar(uint16_t seg, uint16_t off, uint16_t count) {
+  static const char digits[] = "0123456789ABCDEF";
+  while (count) {
+    uint16_t n = count < 64 ? count : 64;
+    uint16_t flags;  // in a register: a push left between statements moves ESP
+    asm volatile("pushfw\n\tpopw %0\n\tcli" : "=r"(flags) : : "memory");
+    for (const char* p = "show "; *p; ++p) outb(static_cast<uint8_t>(*p), DebugPort);
+    for (uint16_t i = 0; i < n; ++i) {
+      set_fs(seg);
+      uint8_t b = rdfs8(static_cast<uint16_t>(off + i));
+      outb(static_cast<uint8_t>(digits[b >> 4]), DebugPort);
+      outb(static_cast<uint8_t>(digits[b & 15]), DebugPort);
+    }
+    outb('\n', DebugPort);
+    asm volatile("pushw %0\n\tpopfw" : : "r"(flags) : "memory", "cc");
+    off = static_cast<uint16_t>(off + n);
+    count = static_cast<uint16_t>(count - n);
+  }
+}
+
+void SendLine(const char* text) {
+  for (const char* p = text; *p; ++p) outb(static_cast<uint8_t>(*p), DebugPort);
+  outb('\n', DebugPort);
 }
 
 }  // namespace libshow

@@ -23,4 +23,13 @@ bool CreateFile(const char* name, uint16_t& handle);
 bool WriteFar(uint16_t handle, uint16_t seg, uint16_t off, uint16_t count);
 bool CloseFile(uint16_t handle);
 
+// The emulators' debug console: port E9h reads back E9h only there.
+bool DebugPortThere();
+// count bytes at seg:off as lines "show HEX" of up to 64 bytes, each line
+// whole (interrupts off while it is written, so the floppy loader's tick
+// lines come only between lines).
+void SendFar(uint16_t seg, uint16_t off, uint16_t count);
+// One line of text.
+void SendLine(const char* text);
+
 }  // namespace libshow

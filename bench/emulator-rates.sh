@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds STARS.IMG and prints the rate STARS.COM shows in QEMU with -icount
+# and in Bochs at a fixed ips, as table rows "| name | value |".
+# STARS_BUILD picks the build directory (default: build/).
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${STARS_BUILD:-$top/build}
+cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j2 --target STARS_IMG FONTSEND_IMG >/dev/null
+work=$(mktemp -d "${TMPDIR:-/tmp}/emulator-rates.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+python3 "$top/bench/emulator_rates.py" "$build/starfield/STARS.IMG" \
+  "$build/tests/firmware/FONTSEND.IMG" "$work"

@@ -1,0 +1,80 @@
+#!/usr/bin/env python3
+"""The rate STARS.COM shows in QEMU with -icount and in Bochs at a fixed ips,
+as table rows "| name | value |".
+
+    emulator_rates.py STARS.IMG FONTSEND.IMG WORK
+
+Each emulator boots STARS.IMG (no DOS), the first key comes after 40 ticks
+of the paced run, and the text of the second report is read off the screen
+with that BIOS's own 8x8 font (sent by FONTSEND.IMG). Both clocks are the
+instruction count, so the figure is the same on every run up to a frame (the
+key lands at a different instruction each time). The floppy loader's count
+of keyboard calls, which the end-to-end tests use, runs in both: about 17
+instructions a frame of the figure are its.
+"""
+
+import os
+import sys
+
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(here, "..", "tests", "firmware"))
+import debug_lines  # noqa: E402
+import machines  # noqa: E402
+import rate  # noqa: E402
+
+QEMU_SHIFT = 4  # 2^4 ns an instruction: 62.5 million a second
+REPORT = 2
+
+
+def font_of(firmware, image, work):
+    with machines.start(firmware, image, os.path.join(work, "font"), 60) as m:
+        m.wait_line("exit code ")
+        sent = debug_lines.Run(m.log.lines).lines_of("font ")
+    return bytes.fromhex(sent[0])
+
+
+def shown_rate(firmware, stars, font, work, **options):
+    with machines.start(firmware, stars, os.path.join(work, "stars"), 120, **options) as m:
+        first, second = ("spc", "ret") if isinstance(m, machines.Qemu) else ("space", "Return")
+        m.wait_ticks_after("boot ", 40)
+        m.key(first)
+        m.wait_line("set vector 1C ")
+        m.wait_ticks_after("set vector 1C ", debug_lines.TICKS_PER_REPORT * REPORT + 4)
+        text, faults = rate.read_rate(m.screen(), font)
+        m.key(second)
+        m.wait_line("exit code ")
+    if faults or text is None:
+        raise RuntimeError("; ".join(faults) or "no rate text")
+    return text[:10].strip()
+
+
+def row(name, value):
+    print("| %s | %s |" % (name, value))
+
+
+def main(stars, fontsend, work):
+    cases = [
+        ("QEMU std VGA, -icount shift=%d (%g M instructions/s)" % (
+            QEMU_SHIFT, 1000 / 2 ** QEMU_SHIFT), "qemu-std", {"icount": QEMU_SHIFT},
+         10 ** 9 / 2 ** QEMU_SHIFT),
+        ("Bochs VBE, ips=%d" % machines.BOCHS_IPS, "bochs-vbe", {}, machines.BOCHS_IPS),
+    ]
+    status = 0
+    for name, firmware, options, ips in cases:
+        where = os.path.join(work, firmware)
+        try:
+            font = font_of(firmware, fontsend, where)
+            text = shown_rate(firmware, stars, font, where, **options)
+        except (machines.Missing, machines.Hung, RuntimeError, IndexError) as e:
+            row(name + ", STARS.COM report %d" % REPORT, "n/a (%s)" % e)
+            status = 1
+            continue
+        row(name + ", STARS.COM report %d" % REPORT, text + " fps")
+        row(name + ", instructions a frame", "%.0f" % (ips / float(text)))
+    return status
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 4:
+        sys.exit(__doc__)
+    sys.exit(main(*sys.argv[1:]))

@@ -1,0 +1,52 @@
+#!/usr/bin/env python3
+"""Saves the BIOS 8x8 font of one firmware, sent by FONTSEND.COM.
+
+    font_run.py FIRMWARE FONTSEND.IMG OUTDIR
+
+OUTDIR gets FONT.BIN (2048 bytes); a font left by an earlier run is removed
+first. The blank's glyph must be empty and the full block's (DBh) solid, so
+an address that points elsewhere is caught. Exits 77 without the emulator.
+"""
+
+import os
+import sys
+
+import debug_lines
+import machines
+
+
+def main(firmware, image, out):
+    os.makedirs(out, exist_ok=True)
+    path = os.path.join(out, "FONT.BIN")
+    if os.path.exists(path):
+        os.remove(path)
+    try:
+        with machines.start(firmware, image, os.path.join(out, "work"), 60) as m:
+            m.wait_line("exit code ")
+            run = debug_lines.Run(m.log.lines)
+    except machines.Missing as e:
+        print("font_run: %s: skipped" % e)
+        return 77
+    except machines.Hung as e:
+        print("font_run: %s" % e, file=sys.stderr)
+        return 1
+    sent = run.lines_of("font ")
+    if run.exit_code() != 0 or len(sent) != 1:
+        print("font_run: exit code %s, %d font lines" % (run.exit_code(), len(sent)),
+              file=sys.stderr)
+        return 1
+    font = bytes.fromhex(sent[0])
+    if len(font) != 2048 or font[0x100:0x108] != bytes(8) or font[0x6D8:0x6E0] != b"\xff" * 8:
+        print("font_run: not a font: %d bytes, glyph 20h %s, glyph DBh %s"
+              % (len(font), font[0x100:0x108].hex(), font[0x6D8:0x6E0].hex()), file=sys.stderr)
+        return 1
+    with open(path, "wb") as f:
+        f.write(font)
+    print("font_run: %s's 8x8 font in %s" % (firmware, path))
+    return 0
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 4:
+        sys.exit(__doc__)
+    sys.exit(main(*sys.argv[1:]))
