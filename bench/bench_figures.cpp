@@ -5,11 +5,13 @@
 //
 //   bench-figures --stars STARS.COM --ref REFLOOP.COM [--check]
 //                 [--dosbox-stars "TEXT" ...] [--dosbox-ref FRAMES ...]
+//                 [--other "FIGURE|VALUE" ...]
 //   bench-figures --stars STARS.COM --frame-instructions
 //
 // The ELF beside each .COM names the addresses watched. --check: exit 1 when
 // a goal is missed. --frame-instructions: only STARS.COM's mean instructions
-// per measured frame, for checks that predict a rate from it.
+// per measured frame, for checks that predict a rate from it. --other: a
+// figure of STARS.COM measured elsewhere (another emulator), shown as a row.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -259,7 +261,7 @@ void Row(const std::string& figure, const std::string& ours, const std::string& 
 
 int main(int argc, char** argv) {
   std::string stars, ref;
-  std::vector<std::string> dosbox_stars, dosbox_ref;
+  std::vector<std::string> dosbox_stars, dosbox_ref, others;
   bool check = false, frame_only = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -274,12 +276,14 @@ int main(int argc, char** argv) {
     else if (a == "--ref") ref = next();
     else if (a == "--dosbox-stars") dosbox_stars.push_back(next());
     else if (a == "--dosbox-ref") dosbox_ref.push_back(next());
+    else if (a == "--other") others.push_back(next());
     else if (a == "--check") check = true;
     else if (a == "--frame-instructions") frame_only = true;
     else {
       std::fprintf(stderr,
                    "usage: bench-figures --stars STARS.COM --ref REFLOOP.COM [--check]\n"
                    "                     [--dosbox-stars TEXT ...] [--dosbox-ref FRAMES ...]\n"
+                   "                     [--other \"FIGURE|VALUE\" ...]\n"
                    "       bench-figures --stars STARS.COM --frame-instructions\n");
       return 2;
     }
@@ -349,6 +353,10 @@ int main(int argc, char** argv) {
     Row("DOSBox svga_s3, fixed 20000, report 2, run " + std::to_string(k + 1), o, r, ratio, goal);
   }
   if (runs == 0) Row("DOSBox rate", "not run", "not run", "", "");
+  for (const std::string& o : others) {
+    size_t bar = o.find('|');
+    Row(o.substr(0, bar), bar == std::string::npos ? "" : o.substr(bar + 1), "-", "", "");
+  }
   if (check && !(frame_ok && tick_ok && size_ok && dosbox_ok)) return 1;
   return 0;
 }

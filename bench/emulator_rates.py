@@ -16,11 +16,10 @@ instructions a frame of the figure are its.
 import os
 import sys
 
-here = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(here, "..", "tests", "firmware"))
-import debug_lines  # noqa: E402
-import machines  # noqa: E402
-import rate  # noqa: E402
+# From tests/firmware, which bench/emulator-rates.sh puts on PYTHONPATH.
+import debug_lines
+import machines
+import rate
 
 QEMU_SHIFT = 4  # 2^4 ns an instruction: 62.5 million a second
 REPORT = 2
@@ -54,10 +53,9 @@ def row(name, value):
 
 def main(stars, fontsend, work):
     cases = [
-        ("QEMU std VGA, -icount shift=%d (%g M instructions/s)" % (
-            QEMU_SHIFT, 1000 / 2 ** QEMU_SHIFT), "qemu-std", {"icount": QEMU_SHIFT},
+        ("QEMU std, icount %g M/s" % (1000 / 2 ** QEMU_SHIFT), "qemu-std", {"icount": QEMU_SHIFT},
          10 ** 9 / 2 ** QEMU_SHIFT),
-        ("Bochs VBE, ips=%d" % machines.BOCHS_IPS, "bochs-vbe", {}, machines.BOCHS_IPS),
+        ("Bochs VBE, ips %g M/s" % (machines.BOCHS_IPS / 1e6), "bochs-vbe", {}, machines.BOCHS_IPS),
     ]
     status = 0
     for name, firmware, options, ips in cases:
@@ -66,11 +64,11 @@ def main(stars, fontsend, work):
             font = font_of(firmware, fontsend, where)
             text = shown_rate(firmware, stars, font, where, **options)
         except (machines.Missing, machines.Hung, RuntimeError, IndexError) as e:
-            row(name + ", STARS.COM report %d" % REPORT, "n/a (%s)" % e)
+            row(name + ", report %d" % REPORT, "n/a (%s)" % e)
             status = 1
             continue
-        row(name + ", STARS.COM report %d" % REPORT, text + " fps")
-        row(name + ", instructions a frame", "%.0f" % (ips / float(text)))
+        row(name + ", report %d" % REPORT, text + " fps")
+        row(name + ", instr./frame", "%.0f" % (ips / float(text)))
     return status
 
 

@@ -15,17 +15,22 @@ against the true one. From DOSBox (machine=svga_s3, cycles=fixed 20000), two
 runs of each: STARS.COM's second report read off the screen with the BIOS's
 own font (screen copied in tick 150, keys at ticks 18 and 170), and
 REFLOOP's frames per 56 ticks turned into a rate by the meter's formula.
-  --no-dosbox  the test PC figures alone
+From QEMU (-icount, the clock is the instruction count) and Bochs (a fixed
+ips), booting STARS.IMG: the second report and the instructions a frame
+(bench/emulator-rates.sh).
+  --no-dosbox     no DOSBox rows
+  --no-emulators  no QEMU and Bochs rows
 Environment: STARS_BUILD the build folder (default build/).
 Exit code: 0 with the table printed; 1 when a run failed; 2 on bad usage.
 TXT
 }
 
-dosbox=1
+dosbox=1 emulators=1
 for a in "$@"; do
   case "$a" in
     -h | --help) usage; exit 0 ;;
     --no-dosbox) dosbox=0 ;;
+    --no-emulators) emulators=0 ;;
     *) echo "run-bench.sh: unknown argument $a (see --help)" >&2; exit 2 ;;
   esac
 done
@@ -60,5 +65,15 @@ if [ $dosbox = 1 ] && command -v dosbox >/dev/null 2>&1; then
   done
 elif [ $dosbox = 1 ]; then
   echo "run-bench: dosbox is not installed; DOSBox rates not measured" >&2
+fi
+if [ $emulators = 1 ]; then
+  echo "QEMU and Bochs runs of STARS.IMG ..." >&2
+  rows=$(STARS_BUILD=$build "$top/bench/emulator-rates.sh") ||
+    { echo "run-bench: the QEMU and Bochs runs failed" >&2; exit 1; }
+  while IFS= read -r row; do
+    row=${row#| }
+    row=${row% |}
+    args+=(--other "${row% | *}|${row##* | }")
+  done <<<"$rows"
 fi
 "$build/bench/bench-figures" "${args[@]}"
