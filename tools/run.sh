@@ -15,12 +15,14 @@ Installs what is missing (Debian, as root), builds STARS.COM, then runs it:
   otherwise, or with STARS_HEADLESS=1: the scripted session of
     tools/headless-session.json in the test PC (keys at 2.0 s and 9.5 s),
     printing each rate text as it appears and a summary, writing paced.png,
-    measured.png, final.png, run.gif and result.json into out/.
+    measured.png, final.png, run.gif and result.json into out/ (the
+    scenario format: testpc/README.md).
 CYCLES: DOSBox's speed, a number of fixed cycles per emulated millisecond
   (default 20000), or in DOSBox anything it takes after "cycles=" (max,
   auto, "fixed 5000"). Headless, N means N thousand instructions a second.
   STARS_CYCLES gives the same without an argument.
-Environment: STARS_BUILD the build folder (default build/), STARS_HEADLESS=1.
+Environment: STARS_BUILD the build folder (default build/), STARS_OUT the
+headless run's output folder (default out/), STARS_HEADLESS=1.
 Exit code: the program's own (0 after the second key, 1 after a VBE error
 report); 2 on bad usage; 70 when DOSBox ended without one; 125 when the
 headless run failed.
@@ -79,7 +81,7 @@ if [ -n "$cycles" ] && ! [[ "$cycles" =~ ^[0-9]+$ ]]; then
   echo "run.sh: headless, CYCLES must be a number, not \"$cycles\"" >&2
   exit 2
 fi
-out=$top/out
+out=${STARS_OUT:-$top/out}
 mkdir -p "$out"
 echo "headless, $reason: the scripted session in the test PC (tools/headless-session.json)"
 exec "$build/bench/stars-session" ${cycles:+--cpu-hz "${cycles}000"} \

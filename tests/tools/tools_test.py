@@ -1,0 +1,178 @@
+#!/usr/bin/env python3
+"""The command-line tools as a user meets them: --help, bad usage, exit
+codes, the files they write and the temporary files they must not leave.
+
+    tools_test.py BUILD
+
+Runs tools/run.sh and bench/run-bench.sh with STARS_BUILD=BUILD (already
+built, so they only check it), and BUILD's testpc and stars-session.
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+TOP = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+BUILD = None
+
+
+def run(cmd, env=None, timeout=300):
+    e = dict(os.environ, STARS_BUILD=BUILD, **(env or {}))
+    for k, v in list(e.items()):
+        if v is None:
+            del e[k]
+    return subprocess.run(cmd, capture_output=True, text=True, env=e, timeout=timeout)
+
+
+def tool(name):
+    return {"run.sh": [os.path.join(TOP, "tools", "run.sh")],
+            "run-bench.sh": [os.path.join(TOP, "bench", "run-bench.sh")],
+            "testpc": [os.path.join(BUILD, "testpc", "testpc")],
+            "stars-session": [os.path.join(BUILD, "bench", "stars-session")]}[name]
+
+
+SESSION = os.path.join(TOP, "tools", "headless-session.json")
+
+
+class Usage(unittest.TestCase):
+    # tool | arguments | exit code | what the first line of its output says
+    CASES = [
+        ("run.sh", ["--help"], 0, "usage: tools/run.sh"),
+        ("run.sh", ["--bogus"], 2, "run.sh: unknown option --bogus"),
+        ("run.sh", ["1000", "2000"], 2, "run.sh: one CYCLES argument"),
+        ("run-bench.sh", ["--help"], 0, "usage: bench/run-bench.sh"),
+        ("run-bench.sh", ["--bogus"], 2, "run-bench.sh: unknown argument --bogus"),
+        ("testpc", ["--help"], 0, "usage: testpc run"),
+        ("testpc", ["run", "X.COM", "--bogus"], 2, "testpc: unknown option --bogus"),
+        ("testpc", [], 2, "testpc: a command is needed"),
+        ("stars-session", ["--help"], 0, "usage: stars-session"),
+        ("stars-session", ["--bogus"], 2, "stars-session: unknown option --bogus"),
+        ("stars-session", ["a", "b"], 2, "usage: stars-session"),
+    ]
+
+    def test_help_is_complete_and_bad_usage_is_one_line(self):
+        for name, args, code, first in self.CASES:
+            with self.subTest(tool=name, args=args):
+                r = run(tool(name) + args)
+                self.assertEqual(r.returncode, code, r.stdout + r.stderr)
+                out = r.stdout if code == 0 else r.stderr
+                self.assertTrue(out.startswith(first), out)
+                if code == 0:
+                    self.assertIn("Exit code", out)  # a usage text that says how it ends
+                    self.assertEqual(r.stderr, "")
+                elif not first.startswith("usage"):
+                    self.assertEqual(len(out.strip().splitlines()), 1, out)
+
+
+class Headless(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="tools-test.")
+
+    def tearDown(self):
+        shutil.rmtree(self.dir)
+
+    def test_run_sh_without_a_display_says_why_and_ends_with_the_programs_code(self):
+        # name | environment | the reason it gives
+        for name, env, reason in [
+            ("no display", {"DISPLAY": None}, "headless, no DISPLAY is set"),
+            ("asked", {"STARS_HEADLESS": "1", "DISPLAY": ":0"}, "headless, STARS_HEADLESS is set"),
+            ("dead display", {"DISPLAY": ":87"}, "headless, the display :87 does not answer"),
+        ]:
+            with self.subTest(name):
+                out = os.path.join(self.dir, name.replace(" ", "_"))
+                r = run(tool("run.sh"), dict(env, STARS_OUT=out, TMPDIR=self.dir))
+                self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+                self.assertIn(reason, r.stdout)
+                self.assertRegex(r.stdout, r"last rate shown: +\d+\.\d\d fps\n")
+                self.assertEqual(sorted(os.listdir(out)),
+                                 ["final.png", "measured.png", "paced.png", "result.json", "run.gif"])
+        self.assertEqual(sorted(os.listdir(self.dir)), ["asked", "dead_display", "no_display"])
+
+    def test_run_sh_headless_cycles_set_the_emulated_cpu(self):
+        r = run(tool("run.sh") + ["40000"], {"DISPLAY": None, "STARS_OUT": self.dir})
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn("emulated CPU: 40000000 instructions a second", r.stdout)
+        r = run(tool("run.sh") + ["max"], {"DISPLAY": None, "STARS_OUT": self.dir})
+        self.assertEqual(r.returncode, 2)
+        self.assertIn("CYCLES must be a number", r.stderr)
+
+    def test_stars_session_exit_code_is_the_programs_and_a_file_it_cannot_write_fails(self):
+        stars = os.path.join(BUILD, "starfield", "STARS.COM")
+        r = run(tool("stars-session") + [stars, SESSION, self.dir])
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn("summary: 2 reports", r.stdout)
+        blocked = os.path.join(self.dir, "result.json")
+        os.remove(blocked)
+        os.mkdir(blocked)  # a folder where the file should go
+        r = run(tool("stars-session") + [stars, SESSION, self.dir])
+        self.assertEqual(r.returncode, 125)
+        self.assertIn("result.json (FAILED to write)", r.stdout)
+
+    def test_testpc_makes_the_screenshot_folder_and_fails_when_it_cannot_write(self):
+        stars = os.path.join(BUILD, "starfield", "STARS.COM")
+        shot = os.path.join(self.dir, "new", "final.png")
+        r = run(tool("testpc") + ["run", stars, "--scenario", SESSION, "--screenshot", shot])
+        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+        self.assertTrue(os.path.getsize(shot) > 0)
+        open(os.path.join(self.dir, "file"), "w").close()
+        r = run(tool("testpc") + ["run", stars, "--scenario", SESSION, "--screenshot",
+                                  os.path.join(self.dir, "file", "final.png")])
+        self.assertEqual(r.returncode, 6)
+        self.assertIn("(FAILED to write)", r.stdout)
+
+
+class OnADisplay(unittest.TestCase):
+    """tools/run.sh in DOSBox on a private Xvfb, the keys typed into its window."""
+
+    def test_dosbox_run_ends_with_the_programs_code_and_prints_the_last_rate(self):
+        if not shutil.which("Xvfb") or not shutil.which("dosbox"):
+            self.skipTest("needs Xvfb and dosbox")
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "800x600x24"],
+                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        try:
+            display = ":" + xvfb.stdout.readline().strip()
+            env = dict(os.environ, STARS_BUILD=BUILD, DISPLAY=display)
+            env.pop("STARS_HEADLESS", None)
+            p = subprocess.Popen(tool("run.sh"), stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                 text=True, env=env)
+            window = None
+            for _ in range(300):
+                w = subprocess.run(["xdotool", "search", "--class", "dosbox"], env=env,
+                                   capture_output=True, text=True).stdout.split()
+                if w:
+                    window = w[0]
+                    break
+                time.sleep(0.1)
+            self.assertIsNotNone(window, "no DOSBox window")
+            time.sleep(3)
+            for key, wait in (("space", 7), ("Return", 0)):
+                subprocess.run(["xdotool", "windowfocus", "--sync", window, "key", key], env=env)
+                time.sleep(wait)
+            out, _ = p.communicate(timeout=60)
+            self.assertEqual(p.returncode, 0, out)
+            self.assertIn("STARS.COM in DOSBox on " + display, out)
+            self.assertRegex(out, r"last rate shown: +\d+\.\d\d fps\n")
+        finally:
+            xvfb.terminate()
+            xvfb.wait()
+
+
+class NoTemporaryFilesLeft(unittest.TestCase):
+    def test_run_bench_with_dosbox_removes_its_folder(self):
+        tmp = tempfile.mkdtemp(prefix="tools-test.")
+        try:
+            r = run(tool("run-bench.sh") + ["--no-emulators"], {"TMPDIR": tmp})
+            self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+            self.assertIn("| DOSBox svga_s3, fixed 20000, report 2, run 2 |", r.stdout)
+            self.assertEqual(os.listdir(tmp), [])
+        finally:
+            shutil.rmtree(tmp)
+
+
+if __name__ == "__main__":
+    BUILD = os.path.abspath(sys.argv.pop(1))
+    unittest.main(verbosity=2)
