@@ -67,6 +67,8 @@ com=$build/starfield/STARS.COM
 
 if [ -z "$reason" ] && ! timeout 3 xdotool getdisplaygeometry >/dev/null 2>&1; then
   reason="the display $DISPLAY does not answer"
+elif [ -z "$reason" ] && ! command -v dosbox >/dev/null 2>&1; then
+  reason="dosbox is not installed"
 fi
 if [ -z "$reason" ]; then
   sound=()
