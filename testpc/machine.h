@@ -110,6 +110,10 @@ public:
     void set_video_log_range(uint32_t begin, uint32_t end) { memory_.set_video_log_range(begin, end); }
     const std::vector<VideoStore>& video_stores() const { return memory_.video_stores(); }
     void clear_video_log() { memory_.clear_video_log(); }
+    // CPU stores into B800h text memory (offsets from B8000h), while on.
+    void set_text_log(bool on) { memory_.set_text_log(on); }
+    const std::vector<TextStore>& text_stores() const { return memory_.text_stores(); }
+    void clear_text_log() { memory_.clear_text_log(); }
     // Instruction counts at which the instruction at a linear address began.
     void watch_execution(uint32_t linear) { cpu_.watch_execution(linear); }
     const std::vector<uint64_t>& executions(uint32_t linear) const { return cpu_.executions(linear); }

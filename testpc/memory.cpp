@@ -35,6 +35,9 @@ struct Memory::Mmio {
     static void win_write(uc_engine*, uint64_t off, unsigned size, uint64_t v, void* p) {
         static_cast<Memory*>(p)->window_write(off, size, v);
     }
+    static void text_write(uc_engine*, uc_mem_type, uint64_t address, int size, int64_t v, void* p) {
+        static_cast<Memory*>(p)->text_write(address, unsigned(size), uint64_t(v));
+    }
 };
 
 Memory::Memory(Cpu& cpu, Guard& guard, uint32_t program_base) : cpu_(cpu), guard_(guard), program_base_(program_base) {
@@ -113,6 +116,25 @@ void Memory::window_write(uint64_t off, unsigned size, uint64_t v) {
     if (video_log_on_ && off >= video_log_begin_ && off < video_log_end_)
         video_log_.push_back({cpu_.now(), uint32_t(off), uint32_t(v), size});
     for (unsigned i = 0; i < size; i++) window_->write8(uint32_t(off + i) & 0xFFFF, uint8_t(v >> (8 * i)));
+}
+
+void Memory::set_text_log(bool on) {
+    if (on == (text_hook_ != 0)) return;
+    uc_engine* uc = cpu_.engine();
+    if (on) {
+        uc_hook h = 0;
+        check(uc_hook_add(uc, &h, UC_HOOK_MEM_WRITE, (void*)Mmio::text_write, this, kTextBase,
+                          kTextBase + kTextSize - 1),
+              "text store hook");
+        text_hook_ = h;
+    } else {
+        check(uc_hook_del(uc, text_hook_), "text store hook");
+        text_hook_ = 0;
+    }
+}
+
+void Memory::text_write(uint64_t address, unsigned size, uint64_t v) {
+    text_log_.push_back({cpu_.now(), uint32_t(address - kTextBase), uint32_t(v), size});
 }
 
 void Memory::rom_write(uint16_t offset, const void* data, size_t n) {

@@ -22,6 +22,13 @@ struct VideoStore {
     unsigned size = 0;      // 1, 2 or 4
 };
 
+struct TextStore {
+    uint64_t instruction = 0;
+    uint32_t offset = 0;    // from B8000h
+    uint32_t value = 0;
+    unsigned size = 0;      // 1, 2 or 4
+};
+
 class Memory {
 public:
     // Maps page 0, the program segment at program_base, the window, text
@@ -47,6 +54,11 @@ public:
     void set_video_log_range(uint32_t begin, uint32_t end) { video_log_begin_ = begin, video_log_end_ = end; }
     const std::vector<VideoStore>& video_stores() const { return video_log_; }
     void clear_video_log() { video_log_.clear(); }
+    // Logs CPU stores into text memory, with their width. A write hook that
+    // exists only while the log is on: it slows every store of the run.
+    void set_text_log(bool on);
+    const std::vector<TextStore>& text_stores() const { return text_log_; }
+    void clear_text_log() { text_log_.clear(); }
 
     // Firmware side.
     void rom_write(uint16_t offset, const void* data, size_t n);   // read-only to the CPU
@@ -64,6 +76,7 @@ private:
     void page0_write(uint64_t off, unsigned size, uint64_t value);
     uint64_t window_read(uint64_t off, unsigned size);
     void window_write(uint64_t off, unsigned size, uint64_t value);
+    void text_write(uint64_t address, unsigned size, uint64_t value);
 
     Cpu& cpu_;
     Guard& guard_;
@@ -74,6 +87,8 @@ private:
     bool video_log_on_ = false;
     uint32_t video_log_begin_ = 0, video_log_end_ = UINT32_MAX;
     std::vector<VideoStore> video_log_;
+    size_t text_hook_ = 0;   // Unicorn's hook handle; 0 while the text log is off
+    std::vector<TextStore> text_log_;
 };
 
 }  // namespace testpc

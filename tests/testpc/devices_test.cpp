@@ -1,4 +1,4 @@
-// VGA retrace and DAC, speaker, mode sets, video store log and the ROM font.
+// VGA retrace and DAC, speaker, mode sets, video and text store logs and the ROM font.
 #include "fixture.h"
 #include "testpc/pit.h"
 #include "testpc/vga.h"
@@ -136,6 +136,40 @@ TEST(Video, Mode13StoresLogFontAndTextMode) {
     EXPECT_EQ(cells[1999], 0x4EDB);
     for (int i = 1; i < 1999; i++) ASSERT_EQ(cells[i], 0x0720) << i;
     EXPECT_EQ(m.text_row(0).substr(0, 2), "A ");
+}
+
+// The text store log: every CPU store into B800h with its width, none
+// elsewhere, none of the host's own, and none while the log is off, also
+// for code that already ran before it was turned on.
+TEST(Video, TextStoresLoggedWithTheirWidthWhileOn) {
+    auto l = load("text_stores");
+    Machine& m = *l.m;
+    ASSERT_EQ(m.run().reason, StopReason::HostCall);
+    EXPECT_EQ(m.read16(0xB8000 + 164), 0x4E43);
+    EXPECT_TRUE(m.text_stores().empty());
+    m.set_text_log(true);
+    m.write8(0xB8000 + 500, 0x77);
+    ASSERT_EQ(m.run().reason, StopReason::HostCall);
+    struct {
+        uint32_t offset, value;
+        unsigned size;
+    } want[] = {{0, 0x41, 1}, {2, 0x1F42, 2}, {3996, 0x07200720, 4},
+                {160, 0x4E43, 2}, {162, 0x4E43, 2}, {164, 0x4E43, 2}};
+    ASSERT_EQ(m.text_stores().size(), std::size(want));
+    for (size_t i = 0; i < std::size(want); i++) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(m.text_stores()[i].offset, want[i].offset);
+        EXPECT_EQ(m.text_stores()[i].value, want[i].value);
+        EXPECT_EQ(m.text_stores()[i].size, want[i].size);
+        if (i > 0) EXPECT_GT(m.text_stores()[i].instruction, m.text_stores()[i - 1].instruction);
+    }
+    m.clear_text_log();
+    m.set_text_log(false);
+    m.write16(0xB8000 + 2, 0);
+    ASSERT_EQ(m.run().reason, StopReason::HostCall);
+    EXPECT_EQ(m.read16(0xB8000 + 2), 0x1F42);
+    EXPECT_TRUE(m.text_stores().empty());
+    EXPECT_EQ(m.run().reason, StopReason::Exited);
 }
 
 TEST(Font, Cp437GlyphsInRom) {
