@@ -1,5 +1,6 @@
 // The text console in the test PC: every cell of the screen, the BIOS cursor
-// bytes and the CRTC cursor after each write, wrap and scroll.
+// bytes and the CRTC cursor after each write, wrap and scroll; the stores a
+// write and a scroll make, and the CRTC writes that move the cursor.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -150,6 +151,101 @@ TEST_F(TextConsole, SetCursorOffsetSplitsIntoColumnAndRow) {
                         Case{4000, 0, 25}}) {
     probe->Call(OpConsoleSetCursorOffset, {c.offset});
     ExpectCursor(c.column, c.row);
+  }
+}
+
+// A write that runs off the bottom, as stores: character byte then attribute
+// byte, one at a time; the scroll as 960 ascending four-byte moves and 40
+// four-byte blanks; then the rest of the text on the last row.
+TEST_F(TextConsole, StoresOfAWriteAndItsScroll) {
+  probe->Call(OpConsoleTextMode);
+  FillScreen();
+  probe->Call(OpConsoleSetAttr, {kTextAttr});
+  probe->Call(OpConsoleSetCursor, {70, 24});
+  std::vector<uint8_t> screen = machine->read_bytes(kScreen, 4000);
+  const std::string text = Letters(20);
+
+  std::vector<testpc::TextStore> want;
+  auto store = [&](uint32_t offset, uint32_t value, unsigned size) {
+    want.push_back({0, offset, value, size});
+    for (unsigned i = 0; i < size; ++i) screen[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+  };
+  auto cells = [&](uint32_t at, const std::string& chars) {
+    for (char ch : chars) {
+      store(at, static_cast<uint8_t>(ch), 1);
+      store(at + 1, kTextAttr, 1);
+      at += 2;
+    }
+  };
+  cells(3980, text.substr(0, 10));
+  for (uint32_t o = 0; o < 3840; o += 4) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | screen[o + 160 + i];
+    store(o, v, 4);
+  }
+  for (uint32_t o = 3840; o < 4000; o += 4) store(o, 0x07200720, 4);
+  cells(3840, text.substr(10));
+
+  machine->set_text_log(true);
+  probe->CallText(OpConsoleWrite, text);
+  machine->set_text_log(false);
+  const std::vector<testpc::TextStore>& got = machine->text_stores();
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    SCOPED_TRACE("store " + std::to_string(i));
+    ASSERT_EQ(got[i].offset, want[i].offset);
+    ASSERT_EQ(got[i].size, want[i].size);
+    ASSERT_EQ(got[i].value, want[i].value);
+  }
+  EXPECT_EQ(machine->read_bytes(kScreen, 4000), screen);
+}
+
+// Every cursor move is two word writes to 3D4h, index in the low byte:
+// 0Eh with the cell's high byte, then 0Fh with its low byte; 3D5h untouched.
+TEST_F(TextConsole, CursorIsTwoCrtcWordWritesHighByteFirst) {
+  enum class Move { SetCursor, SetCursorOffset, Write, WriteLine, NewLine };
+  struct Case {
+    const char* name;
+    uint8_t column, row;  // cursor before
+    Move move;
+    uint32_t arg0, arg1;  // SetCursor: column, row; SetCursorOffset: offset; writes: length
+    uint16_t cell;        // CRTC cursor after
+  };
+  const Case cases[] = {
+      {"SetCursorLastCell", 0, 0, Move::SetCursor, 79, 24, 1999},
+      {"SetCursorOffsetBelowTheScreen", 0, 0, Move::SetCursorOffset, 4000, 0, 2000},
+      {"SetCursorOffsetRow3", 0, 0, Move::SetCursorOffset, 3 * 160 + 2 * 5, 0, 245},
+      {"Write", 0, 12, Move::Write, 7, 0, 967},
+      {"WriteLineThatScrolls", 70, 24, Move::WriteLine, 5, 0, 1920},
+      {"NewLine", 3, 4, Move::NewLine, 0, 0, 400},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    probe->Call(OpConsoleTextMode);
+    probe->Call(OpConsoleSetCursor, {c.column, c.row});
+    machine->clear_port_log();
+    machine->set_port_log(true);
+    switch (c.move) {
+      case Move::SetCursor: probe->Call(OpConsoleSetCursor, {c.arg0, c.arg1}); break;
+      case Move::SetCursorOffset: probe->Call(OpConsoleSetCursorOffset, {c.arg0}); break;
+      case Move::Write: probe->CallText(OpConsoleWrite, Letters(int(c.arg0))); break;
+      case Move::WriteLine: probe->CallText(OpConsoleWriteLine, Letters(int(c.arg0))); break;
+      case Move::NewLine: probe->Call(OpConsoleNewLine); break;
+    }
+    machine->set_port_log(false);
+    std::vector<testpc::PortAccess> crtc;
+    for (const testpc::PortAccess& a : machine->port_log())
+      if (a.port == 0x3D4 || a.port == 0x3D5) crtc.push_back(a);
+    ASSERT_EQ(crtc.size(), 2u);
+    const uint32_t want[] = {0x0Eu | (c.cell & 0xFF00u), 0x0Fu | (c.cell & 0xFFu) << 8};
+    for (int i = 0; i < 2; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_TRUE(crtc[i].write);
+      EXPECT_EQ(crtc[i].port, 0x3D4);
+      EXPECT_EQ(crtc[i].size, 2u);
+      EXPECT_EQ(crtc[i].value, want[i]);
+    }
+    EXPECT_EQ(machine->vga().cursor_cell(), c.cell);
   }
 }
 
