@@ -80,6 +80,12 @@ TEST_F(Banks, OneWindowServesBothOrTwoWindowsSplitTheWork) {
       {"BothQualifyAWins", 0x07, 0x07, 0, 0, 2},
       {"AReadsBWrites", 0x03, 0x05, 0, 1, 0},
       {"BReadsAWrites", 0x05, 0x03, 1, 0, 0},
+      // Bit 0 (window supported) is not consulted.
+      {"AWithoutBit0ReadsAndWrites", 0x06, 0x00, 0, 0, 2},
+      {"AWithoutBit0WinsOverB", 0x06, 0x07, 0, 0, 2},
+      {"BWithoutBit0ReadsAndWrites", 0x00, 0x06, 1, 1, 2},
+      {"AReadsBWritesWithoutBit0", 0x02, 0x04, 0, 1, 0},
+      {"BReadsAWritesWithoutBit0", 0x04, 0x02, 1, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -126,12 +132,16 @@ TEST_F(Banks, CachedBankFromTheWindowPosition) {
       {"AtBank3", 64, 3, false, true, 3},
       {"Granularity4AtBank3", 4, 48, false, true, 3},
       {"Granularity4BetweenBanks", 4, 1, false, false, 0},
+      // The whole of DX: its high byte is not 0.
+      {"Granularity4AtBank255", 4, 0x0FF0, false, true, 255},
+      {"Granularity1AtBank64", 1, 0x1000, false, true, 64},
       {"PastBank255", 64, 256, false, false, 0},
       {"PositionQueryFailed", 64, 0, true, false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     VbeConfig config = StartedIn(kMode, Mode640(c.granularity));
+    config.total_memory = 256;  // 16 MiB: banks up to 255
     config.window_a_position = c.position;
     if (c.fail_query) config.forced.push_back({0x05, 0, 0x014F});
     Start(config);
@@ -164,6 +174,40 @@ TEST_F(Banks, WithoutWindowFunctionTheInterruptMovesTheWindow) {
     ASSERT_EQ(vbe().calls().size(), 1u);
     EXPECT_EQ(vbe().calls()[0].bx, 0x0000);
     EXPECT_EQ(State().vbe_result, result) << "the result word is left as it was";
+  }
+}
+
+// At a small granularity a high bank's position fills DX: all 16 bits reach
+// the window function, called directly or through the interrupt, and the
+// pixel lands in that bank.
+TEST_F(Banks, WindowPositionsAboveByteRange) {
+  struct Case {
+    uint16_t granularity;
+    uint8_t bank;
+    uint16_t dx;
+  };
+  const Case cases[] = {{4, 255, 0x0FF0}, {4, 16, 0x0100}, {1, 255, 0x3FC0}, {2, 128, 0x1000},
+                        {64, 255, 0x00FF}};
+  for (WindowMoveHow how : {WindowMoveHow::FarCall, WindowMoveHow::Interrupt}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(how == WindowMoveHow::FarCall ? "far call" : "INT 10h") +
+                   " granularity " + std::to_string(c.granularity) + " bank " +
+                   std::to_string(c.bank));
+      testpc::ModeInfo m = Mode640(c.granularity);
+      if (how == WindowMoveHow::Interrupt) m.win_func_ptr = testpc::FarPtr{0, 0};
+      VbeConfig config = StartedIn(kMode, m);
+      config.total_memory = 256;
+      Start(config);
+      probe->Call(OpPrepareMode, {kMode});
+      vbe().clear_logs();
+      const uint32_t offset = c.bank * 0x10000u + 5;
+      probe->Call(OpPutPixel8, {offset, 0x5A});
+      ASSERT_EQ(vbe().window_moves().size(), 1u);
+      EXPECT_EQ(vbe().window_moves()[0].position, c.dx);
+      EXPECT_EQ(vbe().window_moves()[0].how, how);
+      EXPECT_EQ(vbe().framebuffer()[offset], 0x5A);
+      EXPECT_EQ(State().write_bank, c.bank);
+    }
   }
 }
 
