@@ -1,8 +1,12 @@
 // The banked text renderers: every byte of the framebuffer after a draw, in
-// each depth, with the glyphs of the test PC's ROM font.
+// each depth, with the glyphs of the test PC's ROM font; the shared layout
+// cases of the 320x200 renderers in a 320x200 mode of each depth, with the
+// order of the stores.
+#include <algorithm>
 #include <map>
 
 #include "tests/vesa2/vesa2_probe_fixture.h"
+#include "tests/vga/glyph_layout_cases.h"
 
 namespace vesa2_test {
 namespace {
@@ -127,6 +131,72 @@ TEST_F(BankedText, EveryByteOfTheLines) {
     }
     EXPECT_EQ(wrong, 0u) << "first wrong byte at " << first;
     if (c.moves >= 0) EXPECT_EQ(vbe().window_moves().size(), static_cast<size_t>(c.moves));
+  }
+}
+
+// Every case of the 320x200 layout table, in every depth: at W = 320 each
+// centred form puts a line's first pixel where DrawText13 does, x >= 0 is
+// B * x bytes into the row. Each pixel is one writer call: cells left to
+// right, each row by row from the top, each row left to right, the bytes of
+// a pixel in address order (a 15- or 16-bit pixel as one word).
+TEST_F(BankedText, SharedLayoutCasesInEveryDepth) {
+  constexpr uint8_t kPaper = 0xE7;
+  for (const auto& [bpp, d] : kDepths) {
+    const uint32_t b = static_cast<uint32_t>(d.fg_bytes.size());
+    Prepare(320, 200, bpp, 0);
+    machine->set_video_log(true);
+    for (const GlyphLayoutCase& c : GlyphLayoutCases) {
+      SCOPED_TRACE(std::to_string(bpp) + " bits " + c.name);
+      ShortText text = GlyphCaseText(c);
+      auto& fb = vbe().framebuffer();
+      std::fill(fb.begin(), fb.end(), kPaper);
+      const uint16_t window = State().write_window;
+      uint32_t position = vbe().window_position(window);
+      vbe().clear_logs();
+      machine->clear_video_log();
+      probe->CallText(d.op, std::string(text.chars, text.length),
+                      {static_cast<uint16_t>(c.x), static_cast<uint16_t>(c.y), d.fg, d.bg});
+
+      // Byte address and value of every byte due, in order.
+      std::vector<std::pair<uint32_t, uint8_t>> due;
+      for (int l = 0; l < c.lineCount; ++l) {
+        const ExpectedLine& line = c.lines[l];
+        for (int k = 0; k < line.count; ++k) {
+          uint8_t ch = static_cast<uint8_t>(text.chars[line.first + k]);
+          for (int r = 0; r < 8; ++r) {
+            uint8_t bits = FontByte(ch, r);
+            for (int p = 0; p < 8; ++p) {
+              uint32_t pixel = static_cast<uint32_t>((line.top + r) * 320 + line.left13 + 8 * k + p);
+              const auto& px = (bits & (0x80 >> p)) ? d.fg_bytes : d.bg_bytes;
+              for (uint32_t i = 0; i < b; ++i) due.push_back({pixel * b + i, px[i]});
+            }
+          }
+        }
+      }
+      std::vector<uint8_t> want(fb.size(), kPaper);
+      for (const auto& [at, v] : due) want[at] = v;
+      size_t wrong = 0, first = 0;
+      for (size_t i = 0; i < fb.size(); ++i)
+        if (fb[i] != want[i] && wrong++ == 0) first = i;
+      EXPECT_EQ(wrong, 0u) << "first wrong byte at " << first;
+
+      // The stores as framebuffer addresses, the window moved as logged.
+      const auto& moves = vbe().window_moves();
+      size_t next_move = 0;
+      std::vector<std::pair<uint32_t, uint8_t>> done;
+      for (const testpc::VideoStore& v : machine->video_stores()) {
+        for (; next_move < moves.size() && moves[next_move].instruction < v.instruction; ++next_move)
+          if (moves[next_move].window == window) position = moves[next_move].position;
+        if (b == 2) EXPECT_EQ(v.size, 2u) << "a 2-byte pixel is one word";
+        for (unsigned i = 0; i < v.size; ++i)
+          done.push_back({position * 0x10000 + v.offset + i, static_cast<uint8_t>(v.value >> (8 * i))});
+      }
+      size_t same = 0;
+      while (same < done.size() && same < due.size() && done[same] == due[same]) ++same;
+      EXPECT_EQ(done.size(), due.size());
+      EXPECT_TRUE(same == done.size() && same == due.size())
+          << "the stores differ from byte " << same << " on";
+    }
   }
 }
 

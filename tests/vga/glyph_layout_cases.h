@@ -73,6 +73,23 @@ inline const GlyphLayoutCase GlyphLayoutCases[] = {
       {108, 0, 7, 160, 40},
       {116, 0, 7, 200, 40},
       {124, 100, 103, 240, 15}}},
+    // Centred from x <= -8: the row's room is W whatever x is, and the
+    // unchained start adds x and 7 (4 for -100, 0 for multiples of 8).
+    {"DefaultRowCentred100AtMinus8", -8, -1, nullptr, {{'A', 100}}, 3,
+     {{92, 0, 0, 0, 40}, {100, 0, 0, 40, 40}, {108, 80, 80, 80, 20}}},
+    {"DefaultRowCentred41AtMinus100", -100, -1, nullptr, {{'A', 41}}, 2,
+     {{96, 0, 4, 0, 40}, {104, 156, 156, 40, 1}}},
+    {"DefaultRowCentred255AtMinus32768", -32768, -1, nullptr, {{'A', 255}}, 7,
+     {{76, 0, 0, 0, 40},
+      {84, 0, 0, 40, 40},
+      {92, 0, 0, 80, 40},
+      {100, 0, 0, 120, 40},
+      {108, 0, 0, 160, 40},
+      {116, 0, 0, 200, 40},
+      {124, 100, 96, 240, 15}}},
+    {"CentredWordWrapAtMinus256", -256, -1, nullptr,
+     {{'A', 35}, {' ', 1}, {'W', 4}, {' ', 1}, {'Z', 1}}, 2,
+     {{96, 20, 16, 0, 35}, {104, 136, 136, 36, 6}}},
     {"FortyFitOneRow", 0, 0, nullptr, {{'A', 40}}, 1, {{0, 0, 0, 0, 40}}},
     // The fit test is inclusive, so a space inside a full row is no break.
     {"FortyWithSpaceFitOneRow", 0, 0, nullptr, {{'A', 35}, {' ', 1}, {'W', 4}}, 1,
