@@ -111,6 +111,9 @@ inline const GlyphLayoutCase GlyphLayoutCases[] = {
     {"BreakColumnFromX", 100, 20, nullptr, {{'A', 26}, {' ', 1}, {'B', 5}}, 2,
      {{20, 100, 100, 0, 26}, {28, 100, 100, 27, 5}}},
     {"TwoWordsAt304", 304, 0, "AB CD", {}, 2, {{0, 304, 304, 0, 2}, {8, 304, 304, 3, 2}}},
+    // A break space that ends the text goes too: no line of one blank after it.
+    {"TrailingBreakSpaceAt304", 304, 0, "AB CD ", {}, 2, {{0, 304, 304, 0, 2}, {8, 304, 304, 3, 2}}},
+    {"CentredTrailingBreakSpace", -8, -1, nullptr, {{'A', 40}, {' ', 1}}, 1, {{96, 0, 0, 0, 40}}},
     {"LastWholeCellAt312", 312, 0, "AB", {}, 2, {{0, 312, 312, 0, 1}, {8, 312, 312, 1, 1}}},
     // Less than a cell of room still draws one character a line.
     {"PastLastWholeCell", 316, 0, "AB", {}, 2, {{0, 316, 316, 0, 1}, {8, 316, 316, 1, 1}}},

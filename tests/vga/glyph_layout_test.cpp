@@ -77,7 +77,13 @@ TEST(GlyphLayout, CaseTextsAreBuiltAsDescribed) {
     unsigned drawn = 0;
     for (uint8_t i = 0; i < c.lineCount; ++i) drawn += c.lines[i].count;
     EXPECT_LE(drawn, ct.length) << c.name;
-    if (c.lineCount) EXPECT_EQ(c.lines[c.lineCount - 1].first + c.lines[c.lineCount - 1].count, ct.length) << c.name;
+    // The lines reach the end of the text, but for a break space dropped there.
+    if (c.lineCount) {
+      const ExpectedLine& last = c.lines[c.lineCount - 1];
+      unsigned end = last.first + last.count;
+      if (end + 1 == ct.length && ct.chars[end] == ' ') ++end;
+      EXPECT_EQ(end, ct.length) << c.name;
+    }
   }
 }
 
