@@ -1,6 +1,7 @@
 // Glyph text layout cases on the 320x200 screen, as data: the host tests check
-// the layout against them, and probe tests can draw the same cases with
-// DrawText13 and DrawTextUnchained and look for each line's cells on screen.
+// the layout against them, and probe tests draw the same cases with
+// DrawText13, DrawTextUnchained and, in 320x200 VBE modes, the banked
+// renderers, and look for each line's cells on screen.
 #pragma once
 #include <stdint.h>
 
