@@ -54,12 +54,8 @@ def main(argv):
                           % (args.screen, "\n".join(r for r in rows if r)), file=sys.stderr)
                     return 1
                 time.sleep(0.2)
-    except machines.Missing as e:
-        print("boot_run: %s: skipped" % e)
-        return 77
-    except machines.Hung as e:
-        print("boot_run: %s" % e, file=sys.stderr)
-        return 1
+    except (machines.Missing, machines.Hung) as e:
+        return machines.failure_status("boot_run", e)
 
 
 if __name__ == "__main__":

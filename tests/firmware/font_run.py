@@ -24,12 +24,8 @@ def main(firmware, image, out):
         with machines.start(firmware, image, os.path.join(out, "work"), 60) as m:
             m.wait_line("exit code ")
             run = debug_lines.Run(m.log.lines)
-    except machines.Missing as e:
-        print("font_run: %s: skipped" % e)
-        return 77
-    except machines.Hung as e:
-        print("font_run: %s" % e, file=sys.stderr)
-        return 1
+    except (machines.Missing, machines.Hung) as e:
+        return machines.failure_status("font_run", e)
     sent = run.lines_of("font ")
     if run.exit_code() != 0 or len(sent) != 1:
         print("font_run: exit code %s, %d font lines" % (run.exit_code(), len(sent)),

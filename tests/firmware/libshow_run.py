@@ -28,12 +28,8 @@ def main(firmware, image, kind, font, work):
         with machines.start(firmware, image, os.path.join(work, "machine"), 150) as m:
             m.wait_line("exit code ")
             run = debug_lines.Run(m.log.lines)
-    except machines.Missing as e:
-        print("libshow_run: %s: skipped" % e)
-        return 77
-    except machines.Hung as e:
-        print("libshow_run: %s" % e, file=sys.stderr)
-        return 1
+    except (machines.Missing, machines.Hung) as e:
+        return machines.failure_status("libshow_run", e)
     code = run.exit_code()
     if code == 3:
         print("libshow_run: %s lists no mode for %s: nothing to compare" % (firmware, kind))

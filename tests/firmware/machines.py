@@ -20,6 +20,7 @@ import shutil
 import socket
 import struct
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -49,6 +50,16 @@ class Missing(Exception):
 
 class Hung(Exception):
     """The machine did not get where it was asked to in time."""
+
+
+def failure_status(who, error):
+    """The exit status of a run whose machine failed it, the reason printed:
+    77 (a skip) when the emulator is missing, 1 when the machine hung."""
+    if isinstance(error, Missing):
+        print("%s: %s: skipped" % (who, error))
+        return 77
+    print("%s: %s" % (who, error), file=sys.stderr)
+    return 1
 
 
 class DebugLog:
