@@ -104,6 +104,10 @@ public:
     uint64_t int1c_dispatches() const { return interrupts_.int1c_dispatches(); }
     uint64_t host_calls() const { return interrupts_.host_calls(); }
     uint64_t tick_time(uint64_t k) const { return timer_.tick_time(k); }   // instruction count of tick k (k >= 1)
+    // Raises IRQ0 once more when the instruction count reaches `instruction`
+    // (at once when that is past), besides the scenario's ticks; taken at
+    // that boundary when the CPU and the PIC let it in, as any tick.
+    void raise_tick_at(uint64_t instruction) { timer_.raise_at(instruction); }
 
     void set_video_log(bool on) { memory_.set_video_log(on); }
     // Log only stores whose offset from A0000h lies in [begin, end).

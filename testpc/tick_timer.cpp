@@ -27,14 +27,22 @@ uint64_t TickTimer::tick_time(uint64_t k) const {
     return t;
 }
 
+void TickTimer::raise() {
+    raised_++;
+    if (pending_) lost_++;
+    pending_ = true;
+}
+
 void TickTimer::raise_due(uint64_t now) {
     while (next_at_ <= now) {
-        raised_++;
-        if (pending_) lost_++;
-        pending_ = true;
+        raise();
         next_k_++;
         // Jitter may not put a tick before the one that came first.
         next_at_ = std::max(tick_time(next_k_), next_at_ + 1);
+    }
+    while (!extra_.empty() && *extra_.begin() <= now) {
+        raise();
+        extra_.erase(extra_.begin());
     }
 }
 

@@ -174,6 +174,44 @@ TEST(Timer, HaltWithATickPendingTakesItAtOnce) {
     EXPECT_LT(m.now(), m.tick_time(6));
 }
 
+// Ticks raised at exact instruction counts, with the periodic ones out of
+// reach: each is taken at its boundary, one raised while another is in
+// service waits for that one's iret, two at once make one request, and one
+// raised under cli waits for the sti shadow.
+TEST(Timer, RaisedTicksAreTakenAtTheirInstructionCount) {
+    Scenario sc;
+    sc.tick_phase = 1000000000000ull;
+    auto l = load("tick_hook", sc);
+    Machine& m = *l.m;
+    uint32_t stub = Linear(m.default_vector(8));
+    uint32_t stub_iret = stub;
+    while (m.read8(stub_iret) != 0xCF) stub_iret++;
+    m.watch_execution(stub);
+    m.watch_execution(stub_iret);
+    m.raise_tick_at(300);
+    m.raise_tick_at(301);
+    m.raise_tick_at(900);
+    m.raise_tick_at(900);
+    ASSERT_EQ(m.run().reason, StopReason::HostCall);   // the hook counted three ticks
+    const std::vector<uint64_t>& at = m.executions(stub);
+    ASSERT_EQ(at.size(), 3u);
+    EXPECT_EQ(at[0], 300u);
+    EXPECT_EQ(at[1], m.executions(stub_iret)[0] + 1);
+    EXPECT_EQ(at[2], 900u);
+    EXPECT_EQ(m.ticks_raised(), 4u);
+    EXPECT_EQ(m.ticks_lost(), 1u);
+    EXPECT_EQ(l.word("Count"), 3);
+
+    auto c = load("cli_hold", sc);
+    c.m->raise_tick_at(1000);
+    ASSERT_EQ(c.m->run().reason, StopReason::HostCall);
+    EXPECT_EQ(c.m->ticks_raised(), 1u);
+    EXPECT_EQ(c.m->ticks_delivered(), 0u);
+    c.m->run(2);   // sti and the instruction in its shadow
+    EXPECT_EQ(c.m->ticks_delivered(), 1u);
+    EXPECT_EQ(c.m->reg(Reg::CS), 0xF000u);
+}
+
 TEST(Keyboard, KeyAppearsAtItsTimeAndReadsWait) {
     Scenario sc;
     sc.keys.push_back(named_key("a", 0.25));
