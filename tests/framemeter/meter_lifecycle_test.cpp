@@ -2,6 +2,7 @@
 #include "testpc/pit.h"
 #include "testpc/readback.h"
 #include "tests/framemeter/meter_probe_fixture.h"
+#include "tests/support/stepping.h"
 
 namespace meter_test {
 namespace {
@@ -158,6 +159,23 @@ TEST_F(MeterLifecycle, StopSilencesTheClickOnlyWhileItSounds) {
     probe->Call(OpWaitTicks, {2});
     EXPECT_EQ(S32("TickCount"), ticks);
   }
+}
+
+// Neither installation nor removal shuts interrupts out: they are enabled at
+// every boundary from the request to the next, returns included. The stop
+// silences a click, so that its speaker step is stepped through as well.
+TEST_F(MeterLifecycle, StartAndStopLeaveInterruptsEnabledThroughout) {
+  StartIn13(RaisedTicksOnly());
+  probe->Post(OpMeterStart, {0, 0, 0});
+  ExpectInterruptsEnabledThroughout(StepToHostCall(*machine, 100000));
+  ASSERT_EQ(machine->vector(0x1C), Entry());
+
+  probe->Call(OpSpeakerTone, {70});
+  machine->write8(At("ClickRunning"), 1);
+  probe->Post(OpMeterStop);
+  ExpectInterruptsEnabledThroughout(StepToHostCall(*machine, 1000));
+  EXPECT_EQ(machine->vector(0x1C), machine->default_vector(0x1C));
+  EXPECT_FALSE(machine->pit().speaker_on());
 }
 
 }  // namespace

@@ -33,6 +33,14 @@ inline testpc::Scenario TickScenario() {
   return s;
 }
 
+// Only the ticks a test raises itself (Machine::raise_tick_at): the periodic
+// ones would come long after any of these runs ends.
+inline testpc::Scenario RaisedTicksOnly() {
+  testpc::Scenario s;
+  s.tick_phase = 1000000000000ull;
+  return s;
+}
+
 class MeterProbe : public ProbeTest {
  protected:
   void Start(const testpc::Scenario& s = testpc::Scenario()) {
@@ -68,6 +76,11 @@ class MeterProbe : public ProbeTest {
   testpc::FarPtr Entry() const {
     return testpc::FarPtr{static_cast<uint16_t>(At("MeterTickEntry") - machine->program(0)),
                           machine->psp_segment()};
+  }
+
+  // A field of the meter's state as its width gives it.
+  int32_t Field(const char* symbol, unsigned bytes) const {
+    return bytes == 1 ? U8(symbol) : bytes == 2 ? S16(symbol) : S32(symbol);
   }
 
   // Logs the port accesses from now on.

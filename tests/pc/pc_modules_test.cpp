@@ -7,6 +7,7 @@
 #include "testpc/vga.h"
 #include "tests/probe/probe_test.h"
 #include "tests/support/machine_reads.h"
+#include "tests/support/stepping.h"
 
 namespace {
 
@@ -203,6 +204,39 @@ TEST_F(PcModules, WaitVerticalRetraceReturnsAtTheStartOfTheNextRetrace) {
   probe->Call(OpWaitVerticalRetrace);
   EXPECT_GE(machine->instructions(), vga.retrace_start(frame + 1));
   EXPECT_LT(machine->instructions(), vga.retrace_end(frame + 1));
+}
+
+// The routines that could be tempted to shut interrupts out leave them on
+// at every boundary from the request to the next, their return included:
+// the retrace wait, the flush's write, the two reads of a vector and its
+// write through DOS. No periodic tick comes, so nothing else clears IF.
+TEST_F(PcModules, InterruptsStayEnabledThroughRetraceWaitFlushAndVectorAccess) {
+  testpc::Scenario s;
+  s.cpu_hz = 1000000;  // a short frame for the retrace wait to step through
+  s.tick_phase = 1000000000000ull;
+  const testpc::FarPtr other = machine->default_vector(0x60);
+  struct Case {
+    const char* name;
+    uint16_t op;
+    uint32_t args[3];  // the operation reads those it takes
+  };
+  for (const Case& c : {Case{"WaitVerticalRetrace", OpWaitVerticalRetrace, {}},
+                        Case{"FlushKeys", OpFlushKeys, {}},
+                        Case{"ReadVector", OpReadVector, {0x1C}},
+                        Case{"WriteVector", OpWriteVector, {0x1C, other.offset, other.segment}}}) {
+    SCOPED_TRACE(c.name);
+    Start(s);
+    machine->schedule_key(0, 0x39, ' ');  // something for the flush to discard
+    ASSERT_EQ(probe->Result(OpKeyWaiting), 1u);
+    ASSERT_TRUE(machine->reg(testpc::Reg::EFLAGS) & testpc::kFlagIF);
+    probe->Post(c.op, {c.args[0], c.args[1], c.args[2]});
+    ExpectInterruptsEnabledThroughout(StepToHostCall(*machine, 100000));
+    // And each did its work.
+    if (c.op == OpWaitVerticalRetrace) EXPECT_TRUE(machine->vga().in_retrace(machine->instructions()));
+    if (c.op == OpFlushKeys) EXPECT_EQ(machine->read16(0x41A), machine->read16(0x41C));
+    if (c.op == OpReadVector) EXPECT_EQ(probe->Results()[0], machine->default_vector(0x1C).offset);
+    if (c.op == OpWriteVector) EXPECT_EQ(machine->vector(0x1C), other);
+  }
 }
 
 }  // namespace

@@ -32,13 +32,25 @@ void ProbeClient::Resume() {
 }
 
 std::array<uint32_t, 4> ProbeClient::Call(uint16_t op, std::initializer_list<uint32_t> args) {
+  Post(op, args);
+  return Finish();
+}
+
+void ProbeClient::Post(uint16_t op, std::initializer_list<uint32_t> args) {
   ProbeBlock b{};
   b.op = op;
   size_t i = 0;
   for (uint32_t a : args) b.arg[i++] = a;
   // Leave the text argument as the previous call left it.
   machine_.write_bytes(block_, &b, offsetof(ProbeBlock, text));
+}
+
+std::array<uint32_t, 4> ProbeClient::Finish() {
   Resume();
+  return Results();
+}
+
+std::array<uint32_t, 4> ProbeClient::Results() const {
   std::array<uint32_t, 4> out{};
   for (size_t k = 0; k < out.size(); ++k) {
     out[k] = machine_.read32(block_ + offsetof(ProbeBlock, result) + 4 * k);

@@ -25,6 +25,15 @@ class ProbeClient {
                                    std::initializer_list<uint32_t> args = {});
   uint32_t Result(uint16_t op, std::initializer_list<uint32_t> args = {}) { return Call(op, args)[0]; }
 
+  // Call in two halves, for a test that runs the machine itself between
+  // them (step by step, or up to a tick it raised): Post leaves the request
+  // for the probe's next run, Finish runs on to the next request and reads
+  // the results. Results alone reads them once the test has run the machine
+  // up to the next request itself.
+  void Post(uint16_t op, std::initializer_list<uint32_t> args = {});
+  std::array<uint32_t, 4> Finish();
+  std::array<uint32_t, 4> Results() const;
+
   testpc::Machine& machine() { return machine_; }
   // Linear address of a symbol of the probe program.
   uint32_t Address(const std::string& symbol) const;
