@@ -1,5 +1,9 @@
 // The meter's tick handler on real ticks of the test PC: the report and its
-// click, the chained handler, and a tick nesting inside a slow chained handler.
+// click, the chained handler, and a tick nesting inside a slow chained handler;
+// single ticks raised at a chosen boundary: what the chained handler finds and
+// what the interrupted code gets back.
+#include <functional>
+
 #include "framemeter/rate_text.h"
 #include "testpc/pit.h"
 #include "testpc/readback.h"
@@ -131,6 +135,193 @@ TEST_F(MeterTicks, ATickNestedInTheChainedHandlerKeepsTheStateAndTheStack) {
   // The probe still serves requests, and removal gives back the slow handler.
   probe->Call(OpMeterStop);
   EXPECT_EQ(machine->vector(0x1C), slow);
+}
+
+using testpc::Reg;
+
+// What a test looks at along one tick.
+struct TickWatch {
+  std::function<void()> before;         // at the boundary, before the tick is raised
+  std::function<void()> meter_entered;  // MeterTickEntry about to begin
+  std::function<void()> chain_entered;  // the chained handler about to begin
+  std::function<void()> meter_returned; // back in its caller, the BIOS's tick handler
+  std::function<void()> back;           // back at the boundary
+};
+
+// One raised tick at a time, the meter installed over the ROM's own 1Ch
+// handler, with its state set beforehand to make that tick of a given kind.
+class OneTick : public MeterProbe {
+ protected:
+  void SetUp() override {
+    Start(RaisedTicksOnly());
+    probe->Call(OpEnterMode13);
+    SetPalette(kBrightest, kDarkest);
+    MeterStart(0, 0, false);
+    probe->Call(OpMeterFrame);  // the placeholder drawn: nothing stale
+    chained = Linear(machine->default_vector(0x1C));
+  }
+
+  testpc::FarPtr Position() const {
+    return testpc::FarPtr{machine->ip(), static_cast<uint16_t>(machine->reg(Reg::CS))};
+  }
+
+  // Waits in the probe's spin for one tick, raised at a boundary there, and
+  // runs it through one instruction at a time until the CPU is back there.
+  void TickInsideTheSpin(const TickWatch& w) {
+    auto call = [](const std::function<void()>& f) {
+      if (f) f();
+    };
+    probe->Post(OpWaitTicks, {1, 0});
+    ASSERT_EQ(machine->run(200).reason, testpc::StopReason::Limit);
+    call(w.before);
+    const testpc::FarPtr at = Position();
+    const uint32_t sp = machine->reg(Reg::ESP);
+    machine->raise_tick_at(machine->instructions());
+    bool entered = false, chain_seen = false, returned = false;
+    testpc::FarPtr caller{};
+    uint32_t caller_sp = 0;
+    for (int step = 0;; ++step) {
+      ASSERT_LT(step, 5000) << "the tick did not return";
+      testpc::RunResult r = machine->run(1);
+      ASSERT_EQ(r.reason, testpc::StopReason::Limit) << r.detail;
+      const testpc::FarPtr here = Position();
+      if (Linear(here) == entry() && !entered) {
+        entered = true;
+        // The interrupt frame: IP, CS, FLAGS of the caller.
+        uint32_t frame = Machine::linear(static_cast<uint16_t>(machine->reg(Reg::SS)),
+                                         static_cast<uint16_t>(machine->reg(Reg::ESP)));
+        caller = testpc::FarPtr{machine->read16(frame), machine->read16(frame + 2)};
+        caller_sp = machine->reg(Reg::ESP) + 6;
+        call(w.meter_entered);
+      }
+      if (Linear(here) == chained && !chain_seen) {
+        chain_seen = true;
+        call(w.chain_entered);
+      }
+      if (entered && !returned && here == caller && machine->reg(Reg::ESP) == caller_sp) {
+        returned = true;
+        call(w.meter_returned);
+      }
+      if (machine->ticks_delivered() == 1 && here == at && machine->reg(Reg::ESP) == sp) break;
+    }
+    EXPECT_TRUE(entered && chain_seen && returned) << "the tick did not go through the meter and on";
+    call(w.back);
+    probe->Finish();
+  }
+
+  uint32_t entry() const { return At("MeterTickEntry"); }
+
+  void SetKind(int32_t ticks, int32_t frames, bool click, int32_t click_ticks) {
+    machine->write32(At("TickCount"), static_cast<uint32_t>(ticks));
+    machine->write32(At("FrameCount"), static_cast<uint32_t>(frames));
+    machine->write8(At("ClickRunning"), click);
+    machine->write32(At("ClickTicks"), static_cast<uint32_t>(click_ticks));
+    if (click) probe->Call(OpSpeakerTone, {70});
+  }
+
+  uint32_t chained = 0;
+};
+
+// The meter's state when a tick arrives, and what the chained handler must
+// find: this tick's click step and report step already made.
+struct TickKind {
+  const char* name;
+  int32_t ticks, frames, click_ticks;  // before the tick
+  bool click;
+  // at the chained handler
+  int32_t ticks_after, frames_after, click_ticks_after;
+  bool click_after, stale_after;
+  std::string text_after;
+};
+
+const TickKind kTickKinds[] = {
+    {"ordinary", 7, 40, 0, false, 8, 40, 0, false, false, kPlaceholder},
+    {"click sounding", 7, 40, 1, true, 8, 40, 2, true, false, kPlaceholder},
+    {"click ends", 7, 40, 3, true, 8, 40, 3, false, false, kPlaceholder},
+    {"report", 55, 3000, 0, false, 0, 0, 0, true, true, "    975.35 fps"},
+    // The click step comes first: the old click ends, then the report's begins.
+    {"report as a click ends", 55, 3000, 3, true, 0, 0, 0, true, true, "    975.35 fps"},
+};
+
+TEST_F(OneTick, TheChainedHandlerFindsThisTicksClickAndReportStepsMade) {
+  for (const TickKind& k : kTickKinds) {
+    SCOPED_TRACE(k.name);
+    SetUp();
+    SetKind(k.ticks, k.frames, k.click, k.click_ticks);
+    machine->clear_port_log();
+    machine->set_port_log(true);
+    TickWatch w;
+    w.chain_entered = [&] {
+      EXPECT_EQ(S32("TickCount"), k.ticks_after);
+      EXPECT_EQ(S32("FrameCount"), k.frames_after);
+      EXPECT_EQ(U8("ClickRunning"), k.click_after);
+      EXPECT_EQ(S32("ClickTicks"), k.click_ticks_after);
+      EXPECT_EQ(U8("MeterStale"), k.stale_after);
+      EXPECT_EQ(MeterText(), k.text_after);
+      EXPECT_EQ(machine->pit().speaker_on(), k.click_after);
+      if (k.stale_after) EXPECT_EQ(machine->pit().divisor(2), 17045);
+      machine->clear_port_log();
+    };
+    // Nothing of the meter's reaches the speaker after the chained call.
+    w.back = [&] { EXPECT_TRUE(PortWrites(*machine, 0x61).empty()); };
+    TickInsideTheSpin(w);
+  }
+}
+
+// Every register and flag comes back, the upper halves and DF included: to
+// the BIOS's tick handler, what the meter found at its entry, and to the
+// interrupted code, what it had. For each kind of tick, with the arithmetic
+// flags and DF all set and all clear.
+TEST_F(OneTick, EveryRegisterAndFlagIsGivenBack) {
+  const Reg regs[] = {Reg::EAX, Reg::EBX, Reg::ECX, Reg::EDX, Reg::ESI, Reg::EDI, Reg::EBP,
+                      Reg::ESP, Reg::DS,  Reg::ES,  Reg::FS,  Reg::GS,  Reg::SS,  Reg::EFLAGS};
+  const char* names[] = {"EAX", "EBX", "ECX", "EDX", "ESI", "EDI", "EBP",
+                         "ESP", "DS",  "ES",  "FS",  "GS",  "SS",  "FLAGS"};
+  const uint32_t flag_mask = 0x0CD5 | testpc::kFlagIF;  // CF PF AF ZF SF IF DF OF
+  auto snapshot = [&] {
+    std::vector<uint32_t> v;
+    for (Reg r : regs) v.push_back(machine->reg(r));
+    return v;
+  };
+  auto expect_same = [&](const std::vector<uint32_t>& want, const char* who) {
+    for (size_t i = 0; i < std::size(regs); ++i) {
+      uint32_t got = machine->reg(regs[i]);
+      uint32_t mask = regs[i] == Reg::EFLAGS ? flag_mask : 0xFFFFFFFFu;
+      EXPECT_EQ(got & mask, want[i] & mask) << names[i] << " given back to " << who;
+    }
+  };
+  for (uint32_t flags : {0x0ED7u, 0x0202u}) {
+    for (const TickKind& k : kTickKinds) {
+      SCOPED_TRACE(std::string(k.name) + (flags == 0x0202u ? ", flags clear" : ", flags set"));
+      SetUp();
+      SetKind(k.ticks, k.frames, k.click, k.click_ticks);
+      std::vector<uint32_t> own, pattern, found;
+      TickWatch w;
+      // Patterns in place of the spin's own registers, put back after the tick.
+      w.before = [&] {
+        own = snapshot();
+        for (size_t i = 0; i < std::size(regs); ++i) {
+          uint32_t p = 0x11111111u * static_cast<uint32_t>(i + 1);
+          if (regs[i] == Reg::ESP) p = 0xA5A50000u | (own[i] & 0xFFFF);  // same stack, upper half in use
+          if (regs[i] >= Reg::DS) p &= 0xFFFF;
+          if (regs[i] == Reg::SS) p = own[i];
+          if (regs[i] == Reg::EFLAGS) p = flags;
+          machine->set_reg(regs[i], p);
+        }
+        pattern = snapshot();
+      };
+      w.meter_entered = [&] {
+        found = snapshot();
+        found[7] += 6;  // ESP: the return takes the interrupt frame off the stack
+      };
+      w.meter_returned = [&] { expect_same(found, "the BIOS"); };
+      w.back = [&] {
+        expect_same(pattern, "the interrupted code");
+        for (size_t i = 0; i < std::size(regs); ++i) machine->set_reg(regs[i], own[i]);
+      };
+      TickInsideTheSpin(w);
+    }
+  }
 }
 
 }  // namespace
