@@ -11,7 +11,8 @@
 // A report divides the frames of its 56 tick periods by their time.
 constexpr uint32_t kReportTickPeriods = 56;
 
-// The 14-character rate text of a report that counted `frames`.
+// The 14-character rate text of a report that counted `frames`, from the
+// formula (not the program's code).
 std::string ExpectedRateText(uint32_t frames);
 
 // Where the program's image increments FrameCount in one instruction
