@@ -1,133 +1,75 @@
 // STARS.COM in the test PC: the measured run with the frame-rate meter, from
-// the first key to the exit, checked against the frames the test PC counts.
+// the first key to the exit, checked against the frames the screen saw.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
 #include "testpc/pit.h"
-#include "testpc/readback.h"
-#include "tests/program/stars_fixture.h"
+#include "tests/program/measured_run.h"
 #include "tests/support/event_counts.h"
-#include "tests/support/meter_reports.h"
 
 namespace {
 
 using testpc::Machine;
 using testpc::VideoStore;
 
-constexpr uint32_t kTextBytes = 8 * 320;  // rows 0..7 hold the rate text
-constexpr size_t kTextStores = 14 * 64;   // one opaque draw of the 14 characters
-constexpr int kTicksPerReport = 56;
-
-class MeasuredRun : public StarsRun {
- protected:
-  // Loads the program with the watches the checks need and runs the paced part.
-  void StartMeasured(const testpc::Scenario& s) {
-    Start(s);
-    machine->set_video_log(false);
-    machine->set_video_log_range(0, kTextBytes);
-    machine->set_video_log(true);
-    entry = Address("MeterTickEntry");
-    machine->watch_execution(entry);
-    for (uint32_t at : FrameIncrements()) machine->watch_execution(at);
-    chained = Linear(machine->default_vector(0x1C));
-    machine->watch_execution(chained);
-    RunToMeterStart();
-    hooked = machine->instructions();
-    clearStart = machine->video_stores().size();
-  }
-
-  // The two single-instruction increments of FrameCount in the image:
-  // frame loop and MeterFrame.
-  std::vector<uint32_t> FrameIncrements() {
-    std::vector<uint32_t> found = FrameCountIncrements(*machine, symbols);
-    EXPECT_EQ(found.size(), 2u) << "incl FrameCount not found as one instruction";
-    return found;
-  }
-
-  // The increment of the frame loop, the one outside MeterFrame.
-  uint32_t LoopIncrement() {
-    uint32_t meter = machine->program(symbols.offset("_Z10MeterFramev"));
-    uint32_t size = symbols.size("_Z10MeterFramev");
-    for (uint32_t at : FrameIncrements()) {
-      if (at < meter || at >= meter + size) return at;
-    }
-    ADD_FAILURE() << "no increment outside MeterFrame";
-    return 0;
-  }
-
-  std::vector<uint64_t> Frames() { return FrameCountEvents(*machine, FrameIncrements()); }
-
-  // Handler entries that made a report: the 56th after the hook and every 56th after.
-  std::vector<uint64_t> Reports() {
-    std::vector<uint64_t> r;
-    const auto& entries = machine->executions(entry);
-    for (size_t k = kTicksPerReport; k <= entries.size(); k += kTicksPerReport) {
-      r.push_back(entries[k - 1]);
-    }
-    return r;
-  }
-
-  // The byte stores into rows 0..7 after the clear, cut into draws of the text.
-  std::vector<std::vector<VideoStore>> TextDraws() {
-    std::vector<VideoStore> bytes;
-    const auto& all = machine->video_stores();
-    for (size_t i = clearStart; i < all.size(); ++i) {
-      if (all[i].size == 1) bytes.push_back(all[i]);
-    }
-    EXPECT_EQ(bytes.size() % kTextStores, 0u) << "a store into rows 0..7 that is no text draw";
-    std::vector<std::vector<VideoStore>> draws;
-    for (size_t i = 0; i + kTextStores <= bytes.size(); i += kTextStores) {
-      draws.emplace_back(bytes.begin() + i, bytes.begin() + i + kTextStores);
-    }
-    return draws;
-  }
-
-  // The 14 characters one draw put at the top-left corner, matched against the ROM font.
-  std::string Read(const std::vector<VideoStore>& draw) {
-    std::vector<int> px(14 * 8 * 8, -1);
-    for (const VideoStore& v : draw) {
-      uint32_t x = v.offset % 320, y = v.offset / 320;
-      EXPECT_LT(x, 112u) << "text store outside its cells";
-      if (x < 112) px[y * 112 + x] = static_cast<int>(v.value);
-    }
-    auto drawn = [&px](int x, int y) -> std::optional<testpc::Colour> {
-      int v = x < 112 && y < 8 ? px[y * 112 + x] : -1;
-      if (v < 0) return std::nullopt;
-      return static_cast<testpc::Colour>(v);
-    };
-    return testpc::read_glyph_text(*machine, drawn, 0, 0, 14,
-                                   machine->read8(Address("MeterForeground")),
-                                   machine->read8(Address("MeterBackground")));
-  }
-
-  uint32_t entry = 0, chained = 0;
-  uint64_t hooked = 0;
-  size_t clearStart = 0;
+// Rate runs: fast enough for whole-number reports, or with two decimals; the
+// scenario is chosen so that at least one report is a case where rounding,
+// not cutting off, gives the figure shown.
+struct RateCase {
+  const char* name;
+  uint64_t cpu_hz;
+  double second_key;
+  size_t reports;
+  bool whole;
 };
 
-TEST_F(MeasuredRun, ReportsEvery56TicksTheRateOfTheFramesCounted) {
-  StartMeasured(TwoKeys(0.2, 10.6, 2000000));
-  RunToExit();
-  ExpectCleanEnd();
+// Every report shows the rate of the frames the screen saw: one more than
+// the passes that began since the previous report (or since the meter's
+// start), for the frame that counts twice; the placeholder is drawn before
+// the first pass, and each report once, on the frame after it.
+TEST_F(MeasuredRun, EachReportShowsTheFormulaOverTheFramesDrawn) {
+  for (const RateCase& c : {RateCase{"two decimals", 2000000, 10.6, 3, false},
+                            RateCase{"whole numbers", 64000000, 3.25, 1, true}}) {
+    SCOPED_TRACE(c.name);
+    RunFollowed(TwoKeys(0.05, c.second_key, c.cpu_hz));
+    ExpectCleanEnd();
+    ASSERT_EQ(follower->fault(), "");
+    const std::vector<uint64_t>& begins = follower->begins();
+    const std::vector<uint64_t>& ends = follower->ends();
+    std::vector<uint64_t> reports = Reports();
+    ASSERT_EQ(reports.size(), c.reports);
+    std::vector<std::vector<VideoStore>> draws = Draws(follower->text());
+    ASSERT_EQ(draws.size(), reports.size() + 1) << "drawn other than once after each report";
+    EXPECT_EQ(Read(draws[0]), "?????????? fps");
+    ASSERT_FALSE(begins.empty());
+    EXPECT_LT(draws[0].back().instruction, begins[0]) << "placeholder not drawn ahead of the first pass";
 
-  std::vector<uint64_t> reports = Reports(), frames = Frames();
-  ASSERT_GE(reports.size(), 3u);
-  std::vector<std::vector<VideoStore>> draws = TextDraws();
-  ASSERT_EQ(draws.size(), reports.size() + 1) << "drawn other than once after each report";
-  EXPECT_EQ(Read(draws[0]), "?????????? fps");
-  EXPECT_LT(draws[0].back().instruction, reports[0]);
-
-  std::vector<uint32_t> counted = CountsBetween(frames, hooked, reports);
-  for (size_t j = 0; j < reports.size(); ++j) {
-    SCOPED_TRACE("report " + std::to_string(j + 1));
-    EXPECT_EQ(Read(draws[j + 1]), ExpectedRateText(counted[j]));
-    // Drawn on the frame after the report: before the second frame increment after it.
-    auto next = std::upper_bound(frames.begin(), frames.end(), reports[j]);
-    ASSERT_GE(frames.end() - next, 2);
-    EXPECT_GT(draws[j + 1].front().instruction, reports[j]);
-    EXPECT_LT(draws[j + 1].back().instruction, *(next + 1));
+    bool rounded = false;
+    uint64_t since = hooked;
+    for (size_t j = 0; j < reports.size(); ++j) {
+      SCOPED_TRACE("report " + std::to_string(j + 1));
+      // The pass the report lands in: a tick between two passes could fall on
+      // either side of the frame's count, and the case would prove nothing.
+      size_t p = std::upper_bound(begins.begin(), begins.end(), reports[j]) - begins.begin();
+      ASSERT_GT(p, 0u);
+      ASSERT_LT(reports[j], ends[p - 1]) << "the report fell between two passes";
+      const uint32_t frames = CountIn(begins, since, reports[j]) + 1;
+      since = reports[j];
+      const std::string text = Read(draws[j + 1]);
+      EXPECT_EQ(text, ExpectedRateText(frames)) << frames << " frames";
+      EXPECT_EQ(text.find('.') == std::string::npos, c.whole) << text;
+      // Drawn between the end of that pass and the start of the next.
+      ASSERT_LT(p, begins.size());
+      EXPECT_GT(draws[j + 1].front().instruction, ends[p - 1]);
+      EXPECT_LT(draws[j + 1].back().instruction, begins[p]);
+      // Whether cutting off the digits would have shown another figure.
+      const unsigned __int128 n = static_cast<unsigned __int128>(frames) * 1193180u;
+      const uint64_t d = uint64_t{kReportTickPeriods} * 65536u;
+      rounded |= c.whole ? 2 * (n % d) >= d : (n * 1000 / d) % 10 >= 5;
+    }
+    EXPECT_TRUE(rounded) << "no report of this run is a rounding case: pick another rate";
   }
 }
 
