@@ -107,4 +107,36 @@ TEST_F(StarsRun, StarsAtTheRightEdgeReenterAtColumnZero) {
   }
 }
 
+// The meter's call ahead of the first frame comes in the paced run too: it
+// draws nothing, the meter not being installed, and only counts, a count
+// that MeterStart then sets back.
+TEST_F(StarsRun, TheMeterCallAheadOfThePacedRunDrawsNothingAndItsCountIsSetBack) {
+  Start(PacedScenario(0.1));
+  const uint32_t frame = Address("_Z10MeterFramev"), start = Address("_Z10MeterStartssb");
+  const uint32_t count = Address("FrameCount");
+  machine->watch_execution(frame);
+  machine->watch_execution(start);
+  testpc::RunResult r = machine->run_until([](Machine& m) { return !m.video_stores().empty(); }, 50);
+  ASSERT_EQ(r.reason, StopReason::Condition);
+  ASSERT_EQ(machine->executions(frame).size(), 1u);
+  EXPECT_LT(machine->executions(frame)[0], machine->video_stores()[0].instruction);
+  // The first store is the first star's erase, not a text's pixel.
+  const ModelStar first = SeededStars(kDosTime)[0];
+  EXPECT_EQ(machine->video_stores()[0].offset, first.y * 320u + first.x);
+  EXPECT_EQ(machine->video_stores()[0].value, 0u);
+  EXPECT_EQ(machine->read32(count), 1u);
+
+  // To MeterStart's first instruction: still the one count, then none.
+  r = machine->run_until([](Machine& m) { return !m.keys_delivered().empty(); }, 1000);
+  ASSERT_EQ(r.reason, StopReason::Condition);
+  r = machine->run_until([start](Machine& m) { return !m.executions(start).empty(); }, 1);
+  ASSERT_EQ(r.reason, StopReason::Condition);
+  EXPECT_EQ(machine->executions(frame).size(), 1u);
+  EXPECT_EQ(machine->read32(count), 1u);
+  RunToMeterStart();
+  EXPECT_EQ(machine->read32(count), 0u);
+  RunToExit();
+  ExpectCleanEnd();
+}
+
 }  // namespace
