@@ -100,19 +100,38 @@ TEST_F(MeasuredRun, ClicksAt70HzFromEachReportToTheFourthTickAfter) {
   }
 }
 
-TEST_F(MeasuredRun, NoStarInTheTopRowsAndEachKeepsItsColumnSpeedAndColour) {
-  StartMeasured(TwoKeys(0.2, 1.0, 2000000));
-  std::vector<ModelStar> paced = ReadStarTable(*machine, symbols);
-  RunToExit();
-  ExpectCleanEnd();
-  // Every byte store into rows 0..7 after the clear belongs to a text draw (TextDraws checks it).
-  EXPECT_GE(TextDraws().size(), 1u);
-  std::vector<ModelStar> measured = ReadStarTable(*machine, symbols);
-  for (int i = 0; i < kStars; ++i) {
-    EXPECT_GE(measured[i].y, 8) << i;
-    EXPECT_EQ(measured[i].speed, paced[i].speed) << i;
-    EXPECT_EQ(measured[i].colour, paced[i].colour) << i;
+// Over a few seeds: every new row lies in 8..199, both ends come up, each star
+// keeps its column, speed and colour from the paced run, and no store into
+// rows 0..7 after the clear is anything but a text draw.
+TEST_F(MeasuredRun, NewRowsLieBelowTheTextAndReachBothEnds) {
+  uint16_t lowest = 199, highest = 8;
+  for (double start : {kStartTime, 3600.0 + 0.5, 7 * 3600 + 59 * 60 + 1.23, 23 * 3600 + 17.0}) {
+    SCOPED_TRACE("start at " + std::to_string(start) + " s");
+    testpc::Scenario s = TwoKeys(0.05, 0.6, 2000000);
+    s.start_time = start;
+    StartMeasured(s);
+    std::vector<ModelStar> paced = ReadStarTable(*machine, symbols);
+    const uint32_t frame = Address("_Z10MeterFramev");
+    machine->watch_execution(frame);
+    testpc::RunResult r =
+        machine->run_until([frame](Machine& m) { return !m.executions(frame).empty(); }, 100);
+    ASSERT_EQ(r.reason, testpc::StopReason::Condition);
+    std::vector<ModelStar> measured = ReadStarTable(*machine, symbols);
+    for (int i = 0; i < kStars; ++i) {
+      EXPECT_GE(measured[i].y, 8) << i;
+      EXPECT_LE(measured[i].y, 199) << i;
+      lowest = std::min(lowest, measured[i].y);
+      highest = std::max(highest, measured[i].y);
+      EXPECT_EQ(measured[i].x, paced[i].x) << i;
+      EXPECT_EQ(measured[i].speed, paced[i].speed) << i;
+      EXPECT_EQ(measured[i].colour, paced[i].colour) << i;
+    }
+    RunToExit();
+    ExpectCleanEnd();
+    EXPECT_GE(TextDraws().size(), 1u);
   }
+  EXPECT_EQ(lowest, 8);
+  EXPECT_EQ(highest, 199);
 }
 
 TEST_F(MeasuredRun, EndGivesBackTheVectorSilencesAClickAndLeavesTheSecondKey) {
