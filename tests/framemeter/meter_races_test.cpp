@@ -41,11 +41,11 @@ TEST_F(MeterRaces, ATickAtEveryBoundaryOfAFirstStartFindsTheStateWhole) {
     unsigned bytes;
     int32_t value;
   } fields[] = {
-      {"MeterVesa", 1, 0},         {"MeterUnchained", 1, 0}, {"MeterForeground", 1, kBrightest},
-      {"MeterBackground", 1, kDarkest}, {"MeterX", 2, 8}, {"MeterY", 2, 24},
-      {"MeterAlways", 1, 0},       {"MeterStale", 1, 1},      {"FrameCount", 4, 0},
-      {"TicksPerReport", 1, 55},   {"ClickRunning", 1, 0},    {"ClickTicks", 4, 0},
-      {"ClickLength", 1, 3},       {"ClickFrequency", 2, 70},
+      {"MeterVesa", 1, 0},       {"MeterUnchained", 1, 0},     {"MeterForeground", 1, kBrightest},
+      {"MeterX", 2, 8},          {"MeterBackground", 1, kDarkest}, {"MeterY", 2, 24},
+      {"MeterAlways", 1, 0},     {"MeterStale", 1, 1},         {"FrameCount", 4, 0},
+      {"TicksPerReport", 1, 55}, {"ClickRunning", 1, 0},       {"ClickTicks", 4, 0},
+      {"ClickLength", 1, 3},     {"ClickFrequency", 2, 70},
   };
   auto expect_whole = [&](int32_t ticks) {
     for (const auto& f : fields) EXPECT_EQ(Field(f.symbol, f.bytes), f.value) << f.symbol;

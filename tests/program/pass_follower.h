@@ -57,10 +57,11 @@ class PassFollower {
         text_.push_back(v);
         return;
       }
-      fault_ = "store " + std::to_string(next_) + " of pass " + std::to_string(begins_.size() - (next_ ? 1 : 0)) +
-               " at instruction " + std::to_string(v.instruction) + ": offset " + std::to_string(v.offset) +
-               " value " + std::to_string(v.value) + ", the model wants offset " + std::to_string(w.offset) +
-               " value " + std::to_string(w.value);
+      const size_t pass = begins_.size() - (next_ ? 1 : 0);
+      fault_ = "store " + std::to_string(next_) + " of pass " + std::to_string(pass) + " at instruction " +
+               std::to_string(v.instruction) + ": offset " + std::to_string(v.offset) + " value " +
+               std::to_string(v.value) + ", the model wants offset " + std::to_string(w.offset) + " value " +
+               std::to_string(w.value);
       return;
     }
     if (next_ == 0) begins_.push_back(v.instruction);

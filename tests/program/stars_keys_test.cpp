@@ -69,15 +69,15 @@ TEST_F(StarsKeys, AllKeysBeforeTheFlushAreDiscardedAndTheSecondKeyStays) {
     const uint32_t start = Address("_Z10MeterStartssb"), frame = Address("_Z10MeterFramev");
     machine->watch_execution(start);
     const size_t early = c.early.size();
-    ASSERT_EQ(machine->run_until([early](Machine& m) { return m.keys_delivered().size() >= early; }, 1000).reason,
-              testpc::StopReason::Condition);
-    ASSERT_EQ(machine->run_until([start](Machine& m) { return !m.executions(start).empty(); }, 1).reason,
-              testpc::StopReason::Condition);
+    testpc::RunResult r = machine->run_until(
+        [early](Machine& m) { return m.keys_delivered().size() >= early; }, 1000);
+    ASSERT_EQ(r.reason, testpc::StopReason::Condition);
+    r = machine->run_until([start](Machine& m) { return !m.executions(start).empty(); }, 1);
+    ASSERT_EQ(r.reason, testpc::StopReason::Condition);
     EXPECT_EQ(BufferedKeys().size(), early) << "keys not all waiting as the paced run ended";
     // At the meter call ahead of the first measured frame, after the flush.
     machine->watch_execution(frame);
-    testpc::RunResult r =
-        machine->run_until([frame](Machine& m) { return !m.executions(frame).empty(); }, 100);
+    r = machine->run_until([frame](Machine& m) { return !m.executions(frame).empty(); }, 100);
     ASSERT_EQ(r.reason, testpc::StopReason::Condition);
     ASSERT_EQ(machine->keys_delivered().size(), c.early.size() + (c.in_clear ? 1 : 0));
     if (c.in_clear) {

@@ -21,7 +21,9 @@ using testpc::VbeConfig;
 std::string Cp(std::string s) {
   const std::pair<const char*, const char*> map[] = {{"é", "\x82"}, {"ê", "\x88"}, {"└", "\xC0"}};
   for (const auto& m : map) {
-    for (size_t at; (at = s.find(m.first)) != std::string::npos;) s.replace(at, std::string(m.first).size(), m.second);
+    for (size_t at; (at = s.find(m.first)) != std::string::npos;) {
+      s.replace(at, std::string(m.first).size(), m.second);
+    }
   }
   return s;
 }
