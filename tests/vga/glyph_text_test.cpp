@@ -64,36 +64,46 @@ class GlyphText : public ProbeTest, public ::testing::WithParamInterface<Kind> {
     }
   };
 
-  // What a draw must do, in order. Cells left to right, each row by row from
-  // the top. Mode 13h: each row's pixels left to right. Unchained: for k = 0..3
-  // the mask of the plane of pixels k and k + 4, then pixel k, then pixel k + 4.
-  std::vector<Event> ExpectedEvents(const GlyphLayoutCase& c, const ShortText& text) {
-    std::vector<Event> e;
+  // Every glyph row a draw must make, in drawing order: cells left to right,
+  // each row by row from the top; at is the pixel of the row's first column
+  // (row * 320 + column), g its glyph bits.
+  template <typename F>
+  void ForEachGlyphRow(const GlyphLayoutCase& c, const ShortText& text, F row) {
     for (int l = 0; l < c.lineCount; ++l) {
       const ExpectedLine& line = c.lines[l];
       int left = Unchained() ? line.leftUnchained : line.left13;
       for (int k = 0; k < line.count; ++k) {
         uint8_t ch = static_cast<uint8_t>(text.chars[line.first + k]);
         for (int r = 0; r < 8; ++r) {
-          uint8_t g = RomGlyphRow(*machine, ch, r);
-          auto pixel = [&](int p) {
-            uint32_t linear = static_cast<uint32_t>((line.top + r) * kWidth + left + 8 * k + p);
-            uint8_t colour = (g >> (7 - p)) & 1 ? kFg : kBg;
-            return Event{false, Unchained() ? linear / 4 : linear, colour};
-          };
-          if (!Unchained()) {
-            for (int p = 0; p < 8; ++p) e.push_back(pixel(p));
-            continue;
-          }
-          for (int p = 0; p < 4; ++p) {
-            uint32_t plane = static_cast<uint32_t>(left + p) & 3;
-            e.push_back(Event{true, 0, 0x02u | (1u << plane) << 8});
-            e.push_back(pixel(p));
-            e.push_back(pixel(p + 4));
-          }
+          row(static_cast<uint32_t>((line.top + r) * kWidth + left + 8 * k), RomGlyphRow(*machine, ch, r));
         }
       }
     }
+  }
+
+  static uint8_t Colour(uint8_t g, int p) { return (g >> (7 - p)) & 1 ? kFg : kBg; }
+
+  // What a draw must do, in order. Mode 13h: each row's pixels left to right.
+  // Unchained: for k = 0..3 the mask of the plane of pixels k and k + 4, then
+  // pixel k, then pixel k + 4.
+  std::vector<Event> ExpectedEvents(const GlyphLayoutCase& c, const ShortText& text) {
+    std::vector<Event> e;
+    ForEachGlyphRow(c, text, [&](uint32_t at, uint8_t g) {
+      auto pixel = [&](int p) {
+        uint32_t linear = at + static_cast<uint32_t>(p);
+        return Event{false, Unchained() ? linear / 4 : linear, Colour(g, p)};
+      };
+      if (!Unchained()) {
+        for (int p = 0; p < 8; ++p) e.push_back(pixel(p));
+        return;
+      }
+      for (int p = 0; p < 4; ++p) {
+        uint32_t plane = (at + static_cast<uint32_t>(p)) & 3;
+        e.push_back(Event{true, 0, 0x02u | (1u << plane) << 8});
+        e.push_back(pixel(p));
+        e.push_back(pixel(p + 4));
+      }
+    });
     return e;
   }
 
@@ -115,19 +125,9 @@ class GlyphText : public ProbeTest, public ::testing::WithParamInterface<Kind> {
 
   std::vector<uint8_t> Expected(const GlyphLayoutCase& c, const ShortText& text) {
     std::vector<uint8_t> px(kWidth * kHeight, kPaper);
-    for (int l = 0; l < c.lineCount; ++l) {
-      const ExpectedLine& line = c.lines[l];
-      int left = Unchained() ? line.leftUnchained : line.left13;
-      for (int k = 0; k < line.count; ++k) {
-        uint8_t ch = static_cast<uint8_t>(text.chars[line.first + k]);
-        for (int r = 0; r < 8; ++r) {
-          uint8_t g = RomGlyphRow(*machine, ch, r);
-          for (int p = 0; p < 8; ++p) {
-            px[(line.top + r) * kWidth + left + 8 * k + p] = (g >> (7 - p)) & 1 ? kFg : kBg;
-          }
-        }
-      }
-    }
+    ForEachGlyphRow(c, text, [&](uint32_t at, uint8_t g) {
+      for (int p = 0; p < 8; ++p) px[at + static_cast<uint32_t>(p)] = Colour(g, p);
+    });
     return px;
   }
 };
