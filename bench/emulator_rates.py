@@ -26,9 +26,8 @@ REPORT = 2
 
 
 def font_of(firmware, image, work):
-    with machines.start(firmware, image, os.path.join(work, "font"), 60) as m:
-        m.wait_line("exit code ")
-        sent = debug_lines.Run(m.log.lines).lines_of("font ")
+    lines = machines.lines_to_exit(firmware, image, os.path.join(work, "font"), 60)
+    sent = debug_lines.Run(lines).lines_of("font ")
     return bytes.fromhex(sent[0])
 
 

@@ -21,9 +21,7 @@ def main(firmware, image, out):
     if os.path.exists(path):
         os.remove(path)
     try:
-        with machines.start(firmware, image, os.path.join(out, "work"), 60) as m:
-            m.wait_line("exit code ")
-            run = debug_lines.Run(m.log.lines)
+        run = debug_lines.Run(machines.lines_to_exit(firmware, image, os.path.join(out, "work"), 60))
     except (machines.Missing, machines.Hung) as e:
         return machines.failure_status("font_run", e)
     sent = run.lines_of("font ")

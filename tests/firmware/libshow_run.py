@@ -25,9 +25,7 @@ def main(firmware, image, kind, font, work):
             os.remove(os.path.join(work, name))
     print("%s: %s" % (firmware, machines.FIRMWARE[firmware][1]))
     try:
-        with machines.start(firmware, image, os.path.join(work, "machine"), 150) as m:
-            m.wait_line("exit code ")
-            run = debug_lines.Run(m.log.lines)
+        run = debug_lines.Run(machines.lines_to_exit(firmware, image, os.path.join(work, "machine"), 150))
     except (machines.Missing, machines.Hung) as e:
         return machines.failure_status("libshow_run", e)
     code = run.exit_code()

@@ -393,3 +393,11 @@ def start(firmware, image, work, limit=120, **options):
     if kind == "qemu":
         return Qemu(firmware, image, work, limit, **options)
     return Bochs(firmware, image, work, limit, **options)
+
+
+def lines_to_exit(firmware, image, work, limit=120, **options):
+    """Boots image on firmware and returns the debug-port lines once the
+    program's exit code has come out."""
+    with start(firmware, image, work, limit, **options) as m:
+        m.wait_line("exit code ")
+        return m.log.lines
