@@ -208,6 +208,17 @@ const KEYS = {
   ShiftRight: 344, ControlRight: 345, AltRight: 346,
 };
 
+// The size of a frame as the emulator gives it: its width and height now
+// (ci.width(), ci.height()) and the pixel data, 3 bytes a pixel in rgb or 4
+// in rgba. Null when the data does not fill that size, as before the first
+// mode is known.
+export function frameGeometry(width, height, rgb, rgba) {
+  const data = rgb || rgba;
+  const step = rgb ? 3 : 4;
+  if (!data || !(width > 0) || !(height > 0) || data.length < width * height * step) return null;
+  return { width, height, step, data };
+}
+
 // ---- The page -------------------------------------------------------------
 
 const CONSOLE_CHARS = 2000;
@@ -332,13 +343,27 @@ function resetReports(cycles) {
   byId("console").textContent = "";
 }
 
+// An emulator that has not answered its exit by then is ended by force, so
+// that no second one runs on behind a new run.
+const EXIT_WAIT_MS = 2000;
+// No frame this long after the click: the status line says so.
+const NO_PICTURE_MS = 10000;
+
+// Ends an emulator for good. The package ends its worker only once the
+// worker answers the exit; a worker that is busy or stuck would run on, so
+// it is then ended through the package's transport.
+async function endEmulator(ci) {
+  const late = new Promise((resolve) => setTimeout(() => resolve(false), EXIT_WAIT_MS));
+  const exited = await Promise.race([ci.exit().then(() => true, () => false), late]);
+  if (!exited && ci.transport && typeof ci.transport.exit === "function") ci.transport.exit();
+}
+
 async function stopRun() {
   const old = run;
   run = null;
-  if (!old || !old.ci) return;
-  const exited = old.ci.exit();
-  const late = new Promise((resolve) => setTimeout(resolve, 2000));
-  await Promise.race([exited, late]);
+  if (!old) return;
+  clearTimeout(old.watchdog);
+  if (old.ci) await endEmulator(old.ci);
 }
 
 async function startRun() {
@@ -346,13 +371,18 @@ async function startRun() {
   await stopRun();
   const cycles = byId("cycles").value;
   const clicked = performance.now();
-  const me = { id: ++runs, ci: null, glyphs: null, fontAsked: false };
+  const me = { id: ++runs, ci: null, glyphs: null, fontAsked: false, frames: 0, watchdog: 0 };
   run = me;
   const current = () => run === me;
   resetReports(cycles);
   delete document.body.dataset.error;
   byId("key").disabled = true;
   setPhase("loading", "Loading the emulator…");
+  me.watchdog = setTimeout(() => {
+    if (!current() || me.frames > 0) return;
+    setPhase("no-picture", `No picture from the emulator ${NO_PICTURE_MS / 1000} s after the click ` +
+      "(the computer may be busy). Wait a little longer, or press Restart.");
+  }, NO_PICTURE_MS);
 
   let ci;
   try {
@@ -366,49 +396,55 @@ async function startRun() {
       { path: "RUN.BAT", contents: new TextEncoder().encode(startupBatch()) },
     ]);
   } catch (error) {
-    if (current()) fail("The emulator did not start", error);
+    if (current()) {
+      clearTimeout(me.watchdog);
+      fail("The emulator did not start", error);
+    }
     return;
   }
   if (!current()) {
-    ci.exit();
+    endEmulator(ci);
     return;
   }
   me.ci = ci;
   byId("key").disabled = false;
-  setPhase("starting", "DOS is starting…");
+  if (document.body.dataset.phase === "loading") setPhase("starting", "DOS is starting…");
 
   const canvas = byId("screen");
   const context = canvas.getContext("2d");
   const tracker = createReportTracker();
   const clicks = createClickDetector();
   let image = null;
-  let frames = 0;
   let consoleText = "";
   let ended = false;
 
-  ci.events().onFrameSize((width, height) => {
-    if (!current()) return;
-    canvas.width = width;
-    canvas.height = height;
-    image = context.createImageData(width, height);
-  });
-
+  // The emulator may have sent its frame sizes before these handlers were
+  // registered, and it never sends a size twice: each frame is drawn at the
+  // size the emulator has now, whatever came before.
   ci.events().onFrame((rgb, rgba) => {
-    if (!current() || !image) return;
-    const source = rgb || rgba;
-    const step = rgb ? 3 : 4;
+    if (!current()) return;
+    const frame = frameGeometry(ci.width(), ci.height(), rgb, rgba);
+    if (!frame) return;
+    if (!image || image.width !== frame.width || image.height !== frame.height) {
+      canvas.width = frame.width;
+      canvas.height = frame.height;
+      image = context.createImageData(frame.width, frame.height);
+    }
     const pixels = image.data;
-    for (let i = 0, j = 0; i < pixels.length; i += 4, j += step) {
+    const source = frame.data;
+    for (let i = 0, j = 0; i < pixels.length; i += 4, j += frame.step) {
       pixels[i] = source[j];
       pixels[i + 1] = source[j + 1];
       pixels[i + 2] = source[j + 2];
       pixels[i + 3] = 255;
     }
     context.putImageData(image, 0, 0);
-    if (++frames === 1) {
+    if (++me.frames === 1) {
+      clearTimeout(me.watchdog);
       byId("first-frame-ms").textContent = (performance.now() - clicked).toFixed(0);
+      if (document.body.dataset.phase === "no-picture") setPhase("starting", "DOS is starting…");
     }
-    if (canvas.width === 320 && canvas.height === 200 && rgb && !ended) {
+    if (frame.width === 320 && frame.height === 200 && rgb && !ended) {
       onGraphicsFrame(rgb);
     } else {
       byId("rate-text").textContent = "";

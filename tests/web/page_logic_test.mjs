@@ -4,7 +4,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import {
   PLACEHOLDER, glyphTable, readCells, createReportTracker, trackFrame, trackClick,
-  createClickDetector, clickStarts, startupBatch, EXIT_LINE,
+  createClickDetector, clickStarts, startupBatch, EXIT_LINE, frameGeometry,
 } from "../../web/stars-page.js";
 
 // A made-up 8x8 font: every character its own rows, the blank empty.
@@ -147,6 +147,22 @@ test("a click starts with a swing after half a second of a constant level", () =
   for (const c of cases) {
     const detector = createClickDetector();
     assert.deepEqual(c.blocks.map((b) => clickStarts(detector, b, 44100)), c.want, c.name);
+  }
+});
+
+test("a frame is drawn at the emulator's size now, once its data fills that size", () => {
+  const rgb = new Uint8Array(320 * 200 * 3);
+  const rgba = new Uint8Array(640 * 400 * 4);
+  const cases = [
+    { name: "mode 13h in rgb", args: [320, 200, rgb, null], want: [320, 200, 3] },
+    { name: "text mode in rgba", args: [640, 400, null, rgba], want: [640, 400, 4] },
+    { name: "no size known yet", args: [0, 0, rgb, null], want: null },
+    { name: "a size larger than the data (the old frame)", args: [640, 400, rgb, null], want: null },
+    { name: "no data", args: [320, 200, null, null], want: null },
+  ];
+  for (const c of cases) {
+    const got = frameGeometry(...c.args);
+    assert.deepEqual(got && [got.width, got.height, got.step], c.want, c.name);
   }
 });
 
