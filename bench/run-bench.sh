@@ -35,7 +35,7 @@ for a in "$@"; do
   esac
 done
 
-"$top/tools/setup.sh"
+"$top/tools/setup.sh" bench
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "$(nproc)" --target bench-figures FONTDUMP DUMP KEYIN >/dev/null
 

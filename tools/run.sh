@@ -55,7 +55,7 @@ if [ -n "$reason" ] && [ -n "$cycles" ] && ! [[ "$cycles" =~ ^[0-9]+$ ]]; then
   exit 2
 fi
 
-"$top/tools/setup.sh"
+"$top/tools/setup.sh" run
 echo "building STARS.COM in $build ..."
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 if ! cmake --build "$build" -j "$(nproc)" --target STARS stars-session DUMP FONTDUMP 2>&1 |

@@ -22,7 +22,7 @@ case $port in
   '' | *[!0-9]*) echo "serve-web: the port must be a number" >&2; exit 64 ;;
 esac
 if [ $rebuild = 1 ]; then
-  "$top/tools/setup.sh"
+  "$top/tools/setup.sh" web
   cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTARS_WEB=ON >/dev/null
   cmake --build "$build" -j "$(nproc)" --target stars-web >/dev/null ||
     { echo "serve-web: the page did not build (is npm installed?)" >&2; exit 1; }

@@ -1,13 +1,27 @@
 #!/usr/bin/env bash
-# Installs what the build, the tests, the DOSBox, QEMU and Bochs runs and the
-# browser page need (Debian 12, as root).
+# Installs what a command needs (Debian 12, as root):
+#   setup.sh run    the build, the test PC's headless run and DOSBox
+#   setup.sh web    the build and the browser page (node, npm)
+#   setup.sh bench  the build and the DOSBox, QEMU and Bochs runs
+#   setup.sh test   everything the tests need (the default)
 set -euo pipefail
-packages=(g++ cmake make binutils pkg-config libunicorn-dev libgtest-dev nlohmann-json3-dev
-  libpng-dev libgif-dev dosbox xvfb xdotool python3 chromium
-  qemu-system-x86 bochs bochsbios vgabios bochs-x)
-# The browser page and its tests need node and npm, which a machine may have
-# from elsewhere than Debian.
-command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
+build=(g++ cmake make binutils pkg-config libunicorn-dev libgtest-dev nlohmann-json3-dev
+  libpng-dev libgif-dev python3)
+# DOSBox, and xdotool to ask whether the display answers.
+dosbox=(dosbox xdotool)
+emulators=(qemu-system-x86 bochs bochsbios vgabios bochs-x xvfb xdotool)
+# node and npm may come from elsewhere than Debian.
+web=()
+command -v npm >/dev/null 2>&1 || web+=(nodejs npm)
+
+case ${1:-test} in
+  run) packages=("${build[@]}" "${dosbox[@]}") ;;
+  web) packages=("${build[@]}" "${web[@]}") ;;
+  bench) packages=("${build[@]}" "${dosbox[@]}" "${emulators[@]}") ;;
+  test) packages=("${build[@]}" "${dosbox[@]}" "${emulators[@]}" "${web[@]}" chromium) ;;
+  *) echo "usage: tools/setup.sh [run|web|bench|test]" >&2; exit 64 ;;
+esac
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
