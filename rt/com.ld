@@ -23,5 +23,10 @@ SECTIONS
     BssEnd = .;
   }
   /DISCARD/ : { *(.eh_frame*) *(.note*) *(.comment) *(.init_array*) *(.ctors*) }
-  ASSERT(BssEnd + STACK_SIZE <= 0x10000, "image, BSS and stack do not fit in 64 KiB")
+  /* What DOS must give the program from its PSP on: the image, the zeroed
+     data and the stack, which start.S checks and runs on. */
+  StackTop = ALIGN(BssEnd + STACK_SIZE, 16);
+  NeedParagraphs = StackTop >> 4;
+  StackStart = StackTop & 0xFFFF;
+  ASSERT(StackTop <= 0x10000, "image, BSS and stack do not fit in 64 KiB")
 }

@@ -1,10 +1,19 @@
-# .COM entry: DOS enters at 100h with CS = DS = ES = SS and SP near the segment top.
+# .COM entry: DOS enters at 100h with CS = DS = ES = SS, the PSP at offset 0.
+# The block DOS gave us may end anywhere past the image: nothing past the
+# image is written before the block is known to hold the zeroed data and the
+# stack (rt/com.ld), and the stack then runs from the top of what we need,
+# not from where DOS put SP.
 	.code16
 	.section .text.start, "ax"
 	.globl _start
 _start:
 	cld
-	movzwl	%sp, %esp		# GCC addresses the stack through ESP
+	movw	%cs, %ax
+	addw	$NeedParagraphs, %ax
+	jc	NoMemory
+	cmpw	%ax, 2			# PSP: the segment just past our block
+	jb	NoMemory
+	movl	$StackStart, %esp	# GCC addresses the stack through ESP
 	movw	$BssStart, %di		# DOS leaves old bytes behind the image
 	movw	$BssEnd, %cx
 	subw	%di, %cx
@@ -13,5 +22,32 @@ _start:
 	calll	ProgramMain
 	movb	$0x4c, %ah
 	int	$0x21
+
+# Still on DOS's stack, inside its block; the digits go into the image.
+NoMemory:
+	movw	$NoMemoryText, %dx
+	movb	$0x09, %ah
+	int	$0x21
+	movl	$StackTop, %eax		# bytes from the PSP on
+	movw	$NoMemoryDigitsEnd, %di
+	movl	$10, %ecx
+1:	xorl	%edx, %edx
+	divl	%ecx
+	addb	$'0', %dl
+	decw	%di
+	movb	%dl, (%di)
+	testl	%eax, %eax
+	jnz	1b
+	movw	%di, %dx
+	movb	$0x09, %ah
+	int	$0x21
+	movw	$0x4c08, %ax		# DOS's own "insufficient memory"
+	int	$0x21
+
+NoMemoryText:
+	.ascii	"Not enough memory for this program (needs $"
+	.ascii	"     "
+NoMemoryDigitsEnd:
+	.ascii	" bytes).\r\n$"
 
 	.section .note.GNU-stack, "", @progbits
