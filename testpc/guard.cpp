@@ -1,5 +1,9 @@
 #include "testpc/guard.h"
 
+#include <unicorn/unicorn.h>
+
+#include <stdexcept>
+
 #include "testpc/cpu.h"
 #include "testpc/memory_map.h"
 
@@ -22,6 +26,31 @@ bool Guard::allows(uint32_t address, unsigned size, bool write) const {
 
 void Guard::check(uint32_t address, unsigned size, bool write) {
     if (!allows(address, size, write)) record(address, size, write, false);
+}
+
+namespace {
+void on_write(uc_engine*, uc_mem_type, uint64_t address, int size, int64_t, void* guard) {
+    static_cast<Guard*>(guard)->cpu_wrote(address, unsigned(size));
+}
+}  // namespace
+
+void Guard::cpu_wrote(uint64_t address, unsigned size) {
+    for (const auto& r : forbidden_)
+        if (address + size > r.begin && address < r.end) {
+            record(uint32_t(address), size, true, false);
+            return;
+        }
+}
+
+void Guard::forbid_writes(uint32_t begin, uint32_t end) {
+    if (end <= begin) return;
+    forbidden_.push_back({begin, end, false, false});
+    // Unicorn matches a hook by an access's first byte: a wide store may
+    // start up to 3 bytes below.
+    uc_hook h = 0;
+    if (uc_hook_add(cpu_.engine(), &h, UC_HOOK_MEM_WRITE, (void*)on_write, this, begin >= 3 ? begin - 3 : 0,
+                    end - 1) != UC_ERR_OK)
+        throw std::runtime_error("cannot hook writes past the program's memory");
 }
 
 void Guard::record(uint32_t address, unsigned size, bool write, bool unmapped) {

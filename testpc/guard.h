@@ -1,7 +1,8 @@
 // The guard: the program may touch page 0 (IVT and BDA) only where it is
 // allowed to; any other access there, and any access to unmapped memory, is
 // recorded as a violation. Code running in ROM is exempt: it is the
-// firmware's own.
+// firmware's own. Past the end of the memory DOS gave the program, inside
+// its segment, every CPU write is a violation.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +36,10 @@ public:
 
     void set_allowed(const std::vector<AllowedRange>& ranges) { allowed_ = ranges; }
     void allow(uint32_t begin, uint32_t end, bool read, bool write) { allowed_.push_back({begin, end, read, write}); }
+    // Records every CPU write that reaches into [begin, end) from now on,
+    // ROM code's too: firmware pushing there runs on the program's stack.
+    void forbid_writes(uint32_t begin, uint32_t end);
+    void cpu_wrote(uint64_t address, unsigned size);   // from the write hook
 
     // Records a violation unless every byte of the access is allowed.
     void check(uint32_t address, unsigned size, bool write);
@@ -47,6 +52,7 @@ private:
     const Cpu& cpu_;
     std::vector<AllowedRange> allowed_;
     std::vector<Violation> violations_;
+    std::vector<AllowedRange> forbidden_;   // written nowhere, whatever runs
 };
 
 }  // namespace testpc

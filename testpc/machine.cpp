@@ -70,6 +70,9 @@ Machine::Machine(const Scenario& scenario)
     interrupts_.set_window_trap([this] { vbe_.window_call(); });
 
     for (const auto& k : scenario_.keys) keyboard_.schedule(k.at, k.scan, k.ascii);
+    if (scenario_.program_memory < kSegmentSize)
+        guard_.forbid_writes(linear_address(scenario_.psp_segment, 0) + scenario_.program_memory,
+                             linear_address(scenario_.psp_segment, 0) + kSegmentSize);
 }
 
 FarPtr Machine::default_vector(uint8_t n) const { return testpc::default_vector(n); }
@@ -83,7 +86,7 @@ void Machine::add_service(uint8_t vector, ServiceHandler handler) {
 void Machine::load_com(const std::string& path) { load_com_bytes(read_com_file(path)); }
 
 void Machine::load_com_bytes(const std::vector<uint8_t>& image) {
-    load_com_image(memory_, cpu_, psp_segment(), image);
+    load_com_image(memory_, cpu_, psp_segment(), scenario_.program_memory, image);
     image_size_ = image.size();
 }
 

@@ -46,7 +46,8 @@ public:
     const Scenario& scenario() const { return scenario_; }
 
     // Loading: PSP at scenario.psp_segment, image at PSP:0100h,
-    // CS=DS=ES=SS=PSP, IP=0100h, SP=FFFEh with a zero word on the stack.
+    // CS=DS=ES=SS=PSP, IP=0100h, SP=FFFEh (or 2 below the end of a smaller
+    // scenario.program_memory) with a zero word on the stack.
     void load_com(const std::string& path);
     void load_com_bytes(const std::vector<uint8_t>& image);
 

@@ -225,8 +225,8 @@ Scenario Scenario::from_json(const std::string& text) {
         fail(std::string("bad JSON: ") + e.what());
     }
     only_keys(j,
-              {"cpu_hz", "seconds", "max_instructions", "keys", "start_time", "psp_segment", "tick_phase",
-               "tick_jitter", "tick_seed", "host_call_vector", "allowed", "vbe"},
+              {"cpu_hz", "seconds", "max_instructions", "keys", "start_time", "psp_segment", "program_memory",
+               "tick_phase", "tick_jitter", "tick_seed", "host_call_vector", "allowed", "vbe"},
               "scenario");
     Scenario s;
     if (j.contains("cpu_hz")) {
@@ -240,6 +240,11 @@ Scenario Scenario::from_json(const std::string& text) {
         s.psp_segment = uint16_t(unsigned_of(j["psp_segment"], "psp_segment", 0x9000));
         if (s.psp_segment < 0x1000 || (s.psp_segment & 0xFF))
             fail("psp_segment must be a multiple of 100h (256), at least 1000h (4096)");
+    }
+    if (j.contains("program_memory")) {
+        s.program_memory = uint32_t(number_of(j["program_memory"], "program_memory", 0x90000));
+        if (s.program_memory < 0x110 || (s.program_memory & 0xF))
+            fail("program_memory must be a multiple of 16, at least 110h (272)");
     }
     if (j.contains("tick_phase")) s.tick_phase = unsigned_of(j["tick_phase"], "tick_phase");
     if (j.contains("tick_jitter")) s.tick_jitter = unsigned_of(j["tick_jitter"], "tick_jitter");

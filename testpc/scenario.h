@@ -22,6 +22,12 @@ struct Scenario {
     std::vector<KeyPress> keys;
     double start_time = 0;            // time of day at power-on, seconds after midnight
     uint16_t psp_segment = 0x1000;   // a multiple of 100h, 1000h..9000h
+    // The memory DOS gives the program, in bytes from its PSP on (a whole
+    // number of paragraphs, ending at A0000h at most): the PSP's word at 2 is
+    // the segment past it. A block that ends inside the 64 KiB segment has a
+    // free memory-chain block's header ('Z') just past it, SP 2 below its
+    // end, and any write past it is a stray access.
+    uint32_t program_memory = 0x10000;
     uint64_t tick_phase = 0;          // instructions added to every tick time
     uint64_t tick_jitter = 0;         // each tick lands 0..jitter instructions later
     uint64_t tick_seed = 1;
@@ -32,7 +38,8 @@ struct Scenario {
     // Parses JSON; unknown keys, bad key names and bad times throw
     // std::runtime_error. Keys: cpu_hz, seconds, max_instructions, keys
     // ([{"at": s, "key": "space"} or {"at": s, "scan": n, "ascii": n}]),
-    // start_time ("HH:MM:SS.cc" or seconds), psp_segment, tick_phase,
+    // start_time ("HH:MM:SS.cc" or seconds), psp_segment, program_memory,
+    // tick_phase,
     // tick_jitter, tick_seed, host_call_vector, allowed
     // ([{"begin": n, "end": n, "access": "r"|"w"|"rw"}], replaces the default),
     // vbe: {present, version, oem_string, total_memory (64 KiB blocks),
