@@ -14,7 +14,7 @@ namespace {
 TEST(Scenario, ParsesEveryField) {
     Scenario s = Scenario::from_json(R"({"cpu_hz": 1000000, "seconds": 3.0, "max_instructions": 99,
         "keys": [{"at": 1.0, "key": "space"}, {"at": 2.5, "ascii": 13, "scan": 28}],
-        "start_time": "12:34:56.78", "psp_segment": 8192, "tick_phase": 5, "tick_jitter": 7,
+        "start_time": "12:34:56.78", "psp_segment": 8192, "program_memory": "0x6740", "tick_phase": 5, "tick_jitter": 7,
         "tick_seed": 9, "host_call_vector": 241,
         "allowed": [{"begin": 1097, "end": 1098, "access": "r"}]})");
     EXPECT_EQ(s.cpu_hz, 1000000u);
@@ -28,6 +28,7 @@ TEST(Scenario, ParsesEveryField) {
     EXPECT_EQ(s.keys[1].ascii, 13);
     EXPECT_NEAR(s.start_time, 45296.78, 1e-9);
     EXPECT_EQ(s.psp_segment, 0x2000);
+    EXPECT_EQ(s.program_memory, 0x6740u);
     EXPECT_EQ(s.tick_phase, 5u);
     EXPECT_EQ(s.tick_jitter, 7u);
     EXPECT_EQ(s.tick_seed, 9u);
@@ -42,6 +43,7 @@ TEST(Scenario, DefaultsWhenEmpty) {
     Scenario s = Scenario::from_json("{}");
     EXPECT_EQ(s.cpu_hz, 20000000u);
     EXPECT_EQ(s.psp_segment, 0x1000);
+    EXPECT_EQ(s.program_memory, 0x10000u);
     EXPECT_EQ(s.host_call_vector, 0xF0);
     EXPECT_EQ(s.allowed.size(), default_allowed().size());
 }
@@ -58,6 +60,9 @@ TEST(Scenario, RejectsTyposAndBadValues) {
         R"({"start_time": "12:34"})",
         R"({"psp_segment": 256})",
         R"({"psp_segment": 4097})",
+        R"({"program_memory": 26440})",
+        R"({"program_memory": 256})",
+        R"({"program_memory": "0x90010"})",
         R"({"host_call_vector": 256})",
         R"({"seconds": "3"})",
         R"({"allowed": [{"begin": 2, "end": 1, "access": "r"}]})",
