@@ -4,7 +4,8 @@
 #   2 the image: every pattern byte from 0400h to FFFDh as assembled, so
 #     every sector arrived, across tracks and heads, up to the last partial
 #     one; the word at FFFEh is 0 (a RET reaches PSP:0000)
-#   3 the PSP: INT 20h at 0000h, the command line at 80h ending in 0Dh
+#   3 the PSP: INT 20h at 0000h, at 02h the memory top INT 12h gives (in
+#     paragraphs), the command line at 80h ending in 0Dh
 #   4 INT 21h AH=35h gives vector 1Ch as the table holds it
 #   5 INT 21h AH=25h sets vector 60h, which AH=35h gives back
 #   6 INT 21h AH=2Ch gives 12 hours, 0 minutes, a valid time
@@ -36,6 +37,10 @@ _start:
 	sti
 
 	cmpw	$0x20CD, 0x00
+	jne	bad_psp
+	int	$0x12			# the memory top is the BIOS's, in paragraphs
+	shlw	$6, %ax
+	cmpw	%ax, 0x02
 	jne	bad_psp
 	movw	$tail, %si
 	movw	$0x80, %di
