@@ -4,6 +4,8 @@
 
 namespace testpc {
 
+using namespace vga_regs;
+
 std::array<Rgb6, 256> default_vga_palette() {
     std::array<Rgb6, 256> p{};
     static const uint8_t cga[16][3] = {
@@ -58,8 +60,8 @@ uint8_t Vga::input_status(uint64_t instruction) const {
     unsigned __int128 d = dots(instruction, clock_.cpu_hz());
     uint64_t line = uint64_t(d / 800 % kLines), dot = uint64_t(d % 800);
     uint8_t v = 0;
-    if (line >= 400 || dot >= 640) v |= 0x01;   // display disabled
-    if (line >= kRetraceFirstLine && line < kRetraceFirstLine + kRetraceLines) v |= 0x08;
+    if (line >= 400 || dot >= 640) v |= kStatusDisplayDisabled;
+    if (line >= kRetraceFirstLine && line < kRetraceFirstLine + kRetraceLines) v |= kStatusVerticalRetrace;
     return v;
 }
 
@@ -78,15 +80,18 @@ uint64_t Vga::retrace_end(uint64_t frame) const {
 }
 
 namespace {
-// The standard register sets of the two modes.
-const uint8_t kSeq3[5] = {0x03, 0x00, 0x03, 0x00, 0x02};
-const uint8_t kSeq13[5] = {0x03, 0x01, 0x0F, 0x00, 0x0E};
-const uint8_t kGc3[9] = {0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x0E, 0x00, 0xFF};
-const uint8_t kGc13[9] = {0x00, 0x00, 0x00, 0x00, 0x00, 0x40, 0x05, 0x0F, 0xFF};
-const uint8_t kCrtc3[25] = {0x5F, 0x4F, 0x50, 0x82, 0x55, 0x81, 0xBF, 0x1F, 0x00, 0x4F, 0x0D, 0x0E, 0x00,
-                            0x00, 0x00, 0x00, 0x9C, 0x8E, 0x8F, 0x28, 0x1F, 0x96, 0xB9, 0xA3, 0xFF};
-const uint8_t kCrtc13[25] = {0x5F, 0x4F, 0x50, 0x82, 0x54, 0x80, 0xBF, 0x1F, 0x00, 0x41, 0x00, 0x00, 0x00,
-                             0x00, 0x00, 0x00, 0x9C, 0x0E, 0x8F, 0x28, 0x40, 0x96, 0xB9, 0xA3, 0xFF};
+// The register values of the standard IBM VGA mode tables (the VGA technical
+// reference's parameter tables) for mode 03h at 400 lines and mode 13h, index
+// 0 first; SR0 is the reset register after the load, 03h (running). In both
+// CR11 has bit 7 set, CR0-CR7 protected, which is not modelled.
+const uint8_t kSeq3[kSeqRegs] = {0x03, 0x00, 0x03, 0x00, 0x02};
+const uint8_t kSeq13[kSeqRegs] = {0x03, 0x01, 0x0F, 0x00, 0x0E};
+const uint8_t kGc3[kGcRegs] = {0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x0E, 0x00, 0xFF};
+const uint8_t kGc13[kGcRegs] = {0x00, 0x00, 0x00, 0x00, 0x00, 0x40, 0x05, 0x0F, 0xFF};
+const uint8_t kCrtc3[kCrtcRegs] = {0x5F, 0x4F, 0x50, 0x82, 0x55, 0x81, 0xBF, 0x1F, 0x00, 0x4F, 0x0D, 0x0E, 0x00,
+                                   0x00, 0x00, 0x00, 0x9C, 0x8E, 0x8F, 0x28, 0x1F, 0x96, 0xB9, 0xA3, 0xFF};
+const uint8_t kCrtc13[kCrtcRegs] = {0x5F, 0x4F, 0x50, 0x82, 0x54, 0x80, 0xBF, 0x1F, 0x00, 0x41, 0x00, 0x00, 0x00,
+                                    0x00, 0x00, 0x00, 0x9C, 0x8E, 0x8F, 0x28, 0x40, 0x96, 0xB9, 0xA3, 0xFF};
 }  // namespace
 
 void Vga::set_mode(uint8_t mode, bool clear) {
@@ -118,10 +123,10 @@ std::vector<uint8_t> Vga::mode13_pixels() const {
 
 uint8_t Vga::in8(uint16_t port) {
     switch (port) {
-    case 0x3C6: return pel_mask_;
-    case 0x3C7: return dac_reading_ ? 0x03 : 0x00;
-    case 0x3C8: return write_index_;
-    case 0x3C9: {
+    case kDacPelMaskPort: return pel_mask_;
+    case kDacReadIndexPort: return dac_reading_ ? kDacStateReading : kDacStateWriting;
+    case kDacWriteIndexPort: return write_index_;
+    case kDacDataPort: {
         const Rgb6& c = dac_[read_index_];
         uint8_t v = read_phase_ == 0 ? c.r : read_phase_ == 1 ? c.g : c.b;
         if (++read_phase_ == 3) {
@@ -130,47 +135,47 @@ uint8_t Vga::in8(uint16_t port) {
         }
         return v;
     }
-    case 0x3C4: return seq_index_;
-    case 0x3C5: return sequencer(seq_index_);
-    case 0x3CE: return gc_index_;
-    case 0x3CF: return graphics(gc_index_);
-    case 0x3D4: return crtc_index_;
-    case 0x3D5: return crtc(crtc_index_);
-    case 0x3DA: return input_status(clock_.now());
+    case kSeqIndexPort: return seq_index_;
+    case kSeqDataPort: return sequencer(seq_index_);
+    case kGcIndexPort: return gc_index_;
+    case kGcDataPort: return graphics(gc_index_);
+    case kCrtcIndexPort: return crtc_index_;
+    case kCrtcDataPort: return crtc(crtc_index_);
+    case kInputStatus1Port: return input_status(clock_.now());
     }
     return 0xFF;
 }
 
 void Vga::out8(uint16_t port, uint8_t v) {
     switch (port) {
-    case 0x3C4: seq_index_ = v; return;
-    case 0x3C5:
+    case kSeqIndexPort: seq_index_ = v; return;
+    case kSeqDataPort:
         if (seq_index_ >= kSeqRegs) return;
         seq_[seq_index_] = v;
-        if (seq_index_ == 2 && map_mask_log_on_) map_mask_log_.push_back({clock_.now(), v});
+        if (seq_index_ == kSeqMapMask && map_mask_log_on_) map_mask_log_.push_back({clock_.now(), v});
         return;
-    case 0x3CE: gc_index_ = v; return;
-    case 0x3CF:
+    case kGcIndexPort: gc_index_ = v; return;
+    case kGcDataPort:
         if (gc_index_ < kGcRegs) gc_[gc_index_] = v;
         return;
-    case 0x3D4: crtc_index_ = v; return;
-    case 0x3D5:
+    case kCrtcIndexPort: crtc_index_ = v; return;
+    case kCrtcDataPort:
         if (crtc_index_ < kCrtcRegs) crtc_[crtc_index_] = v;
         return;
-    case 0x3C6: pel_mask_ = v; return;
-    case 0x3C7:
+    case kDacPelMaskPort: pel_mask_ = v; return;
+    case kDacReadIndexPort:
         read_index_ = v;
         read_phase_ = 0;
         dac_reading_ = true;
         return;
-    case 0x3C8:
+    case kDacWriteIndexPort:
         write_index_ = v;
         write_phase_ = 0;
         dac_reading_ = false;
         return;
-    case 0x3C9:
+    case kDacDataPort:
         // The DAC takes an entry once all three components are in.
-        write_rgb_[write_phase_] = v & 0x3F;
+        write_rgb_[write_phase_] = v & kDacComponentBits;
         if (++write_phase_ == 3) {
             write_phase_ = 0;
             dac_[write_index_] = {write_rgb_[0], write_rgb_[1], write_rgb_[2]};
@@ -182,11 +187,11 @@ void Vga::out8(uint16_t port, uint8_t v) {
 
 uint8_t Vga::read8(uint32_t offset) {
     if (chain4()) return planes_[offset & 3][offset & 0xFFFC];
-    return planes_[gc_[4] & 3][offset & 0xFFFF];
+    return planes_[gc_[kGcReadMapSelect] & kGcReadMapPlane][offset & 0xFFFF];
 }
 
 void Vga::write8(uint32_t offset, uint8_t value) {
-    uint8_t mask = seq_[2] & 0x0F;
+    uint8_t mask = seq_[kSeqMapMask] & kSeqMapMaskPlanes;
     if (chain4()) {
         if (mask & (1u << (offset & 3))) planes_[offset & 3][offset & 0xFFFC] = value;
         return;

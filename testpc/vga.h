@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "testpc/devices.h"
+#include "testpc/vga_registers.h"
 
 namespace testpc {
 
@@ -74,10 +75,12 @@ public:
     uint8_t sequencer(uint8_t index) const { return index < kSeqRegs ? seq_[index] : 0xFF; }
     uint8_t graphics(uint8_t index) const { return index < kGcRegs ? gc_[index] : 0xFF; }
     uint8_t crtc(uint8_t index) const { return index < kCrtcRegs ? crtc_[index] : 0xFF; }
-    uint8_t map_mask() const { return seq_[2]; }
-    uint8_t memory_mode() const { return seq_[4]; }
-    bool chain4() const { return seq_[4] & 0x08; }
-    uint16_t cursor_cell() const { return uint16_t(crtc_[0x0E] << 8 | crtc_[0x0F]); }
+    uint8_t map_mask() const { return seq_[vga_regs::kSeqMapMask]; }
+    uint8_t memory_mode() const { return seq_[vga_regs::kSeqMemoryMode]; }
+    bool chain4() const { return seq_[vga_regs::kSeqMemoryMode] & vga_regs::kSeqChain4; }
+    uint16_t cursor_cell() const {
+        return uint16_t(crtc_[vga_regs::kCrtcCursorHigh] << 8 | crtc_[vga_regs::kCrtcCursorLow]);
+    }
 
     // Map Mask writes (sequencer index 2 data), when switched on.
     void set_map_mask_log(bool on) { map_mask_log_on_ = on; }
@@ -91,7 +94,8 @@ public:
     uint8_t read8(uint32_t offset) override;
     void write8(uint32_t offset, uint8_t value) override;
 
-    static constexpr uint8_t kSeqRegs = 5, kGcRegs = 9, kCrtcRegs = 25;
+    static constexpr uint8_t kSeqRegs = vga_regs::kSeqRegs, kGcRegs = vga_regs::kGcRegs,
+                             kCrtcRegs = vga_regs::kCrtcRegs;
 
 private:
     const Clock& clock_;

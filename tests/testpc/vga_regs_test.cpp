@@ -68,6 +68,7 @@ TEST(VgaCrtc, WordWritesSetTheCursorAndModeSetsRestoreRegisters) {
     EXPECT_EQ(vga.crtc(0x0F), 0x34);
     EXPECT_EQ(byte(l, "CrtcRead"), 0x12);
     EXPECT_EQ(vga.crtc(0x09), 0x41) << "mode 13h: double scan";
+    EXPECT_EQ(vga.crtc(0x11), 0x8E) << "mode 13h: CR0-CR7 protected, as in the standard table";
     EXPECT_EQ(vga.crtc(25), 0xFF) << "there are 25 registers";
 
     ASSERT_EQ(m.run().reason, StopReason::HostCall);   // after mode 3
