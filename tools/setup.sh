@@ -18,7 +18,8 @@ case ${1:-test} in
   run) packages=("${build[@]}" "${dosbox[@]}") ;;
   web) packages=("${build[@]}" "${web[@]}") ;;
   bench) packages=("${build[@]}" "${dosbox[@]}" "${emulators[@]}") ;;
-  test) packages=("${build[@]}" "${dosbox[@]}" "${emulators[@]}" "${web[@]}" chromium) ;;
+  # x11-apps: xwd, for a test that reads the DOSBox window.
+  test) packages=("${build[@]}" "${dosbox[@]}" "${emulators[@]}" "${web[@]}" chromium x11-apps) ;;
   *) echo "usage: tools/setup.sh [run|web|bench|test]" >&2; exit 64 ;;
 esac
 

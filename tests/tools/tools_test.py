@@ -10,6 +10,7 @@ built, so they only check it), and BUILD's testpc and stars-session.
 
 import os
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -36,6 +37,54 @@ def tool(name):
 
 
 SESSION = os.path.join(TOP, "tools", "headless-session.json")
+
+
+class WindowScreen:
+    """What a DOSBox window shows of a 320x200 screen, from xwd: the star
+    pixels (pure greens), those on the rate text's rows, and the rate text's
+    cells as a pattern of lit pixels (None when they hold nothing)."""
+
+    def __init__(self, xwd):
+        fields = struct.unpack(">25I", xwd[:100])
+        header, width, height = fields[0], fields[4], fields[5]
+        bpp, line, ncolors = fields[11], fields[12], fields[19]
+        masks = fields[14:17]
+        if bpp != 32:
+            raise ValueError("xwd: %d bits a pixel" % bpp)
+        shifts = [(m & -m).bit_length() - 1 for m in masks]
+        pixels = xwd[header + 12 * ncolors:]
+        order = "<" if fields[7] == 0 else ">"
+        self.stars = self.stars_on_top = 0
+        lit = []
+        text_rows = height * 8 // 200
+        text_width = width * 112 // 320
+        for y in range(height):
+            row = struct.unpack_from("%s%dI" % (order, width), pixels, y * line)
+            for x, v in enumerate(row):
+                r, g, b = ((v & m) >> sh for m, sh in zip(masks, shifts))
+                if r == 0 and b == 0 and g > 0:
+                    self.stars += 1
+                    self.stars_on_top += y < text_rows
+                elif y < text_rows and x < text_width and r + g + b > 300:
+                    lit.append((x, y))
+        self.text = tuple(lit) or None
+
+
+def window_screen(env, window):
+    xwd = subprocess.run(["xwd", "-silent", "-id", window], env=env, capture_output=True,
+                         check=True).stdout
+    return WindowScreen(xwd)
+
+
+def wait_screen(env, window, test, limit=120):
+    """Waits for a state of the window's screen; the limit only ends a wait
+    for one that never comes."""
+    end = time.monotonic() + limit
+    while time.monotonic() < end:
+        if test(window_screen(env, window)):
+            return True
+        time.sleep(0.2)
+    return False
 
 
 class Usage(unittest.TestCase):
@@ -129,8 +178,8 @@ class OnADisplay(unittest.TestCase):
     """tools/run.sh in DOSBox on a private Xvfb, the keys typed into its window."""
 
     def test_dosbox_run_ends_with_the_programs_code_and_prints_the_last_rate(self):
-        if not shutil.which("Xvfb") or not shutil.which("dosbox"):
-            self.skipTest("needs Xvfb and dosbox")
+        if not shutil.which("Xvfb") or not shutil.which("dosbox") or not shutil.which("xwd"):
+            self.skipTest("needs Xvfb, dosbox and xwd")
         xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "800x600x24"],
                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         try:
@@ -148,10 +197,17 @@ class OnADisplay(unittest.TestCase):
                     break
                 time.sleep(0.1)
             self.assertIsNotNone(window, "no DOSBox window")
-            time.sleep(3)
-            for key, wait in (("space", 7), ("Return", 0)):
-                subprocess.run(["xdotool", "windowfocus", "--sync", window, "key", key], env=env)
-                time.sleep(wait)
+            # Each key waits for what the screen shows: the paced run's stars,
+            # then a report in place of the placeholder.
+            self.assertTrue(wait_screen(env, window, lambda s: s.stars > 100),
+                            "no star field in the DOSBox window")
+            subprocess.run(["xdotool", "windowfocus", "--sync", window, "key", "space"], env=env)
+            self.assertTrue(wait_screen(env, window, lambda s: s.stars_on_top == 0 and s.text),
+                            "no placeholder after the first key")
+            placeholder = window_screen(env, window).text
+            self.assertTrue(wait_screen(env, window, lambda s: s.text and s.text != placeholder),
+                            "no report in the DOSBox window")
+            subprocess.run(["xdotool", "windowfocus", "--sync", window, "key", "Return"], env=env)
             out, _ = p.communicate(timeout=60)
             self.assertEqual(p.returncode, 0, out)
             self.assertIn("STARS.COM in DOSBox on " + display, out)
