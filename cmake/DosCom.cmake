@@ -16,18 +16,21 @@ function(add_dos_objects NAME)
   target_include_directories(${NAME} PRIVATE ${CMAKE_SOURCE_DIR})
 endfunction()
 
-# Links objects with the .COM link script into <COM minus .COM>.elf, kept for
-# its symbols, and the flat image COM; TARGET builds both.
+# Links objects with the .COM link script (or SCRIPT) into <COM minus .COM>.elf,
+# kept for its symbols, and the flat image COM; TARGET builds both.
 function(link_dos_com TARGET COM)
-  cmake_parse_arguments(ARG "" "" "OBJECTS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SCRIPT" "OBJECTS;DEPENDS" ${ARGN})
+  if(NOT ARG_SCRIPT)
+    set(ARG_SCRIPT ${DOS_LINK_SCRIPT})
+  endif()
   get_filename_component(dir ${COM} DIRECTORY)
   get_filename_component(base ${COM} NAME_WE)
   set(elf ${dir}/${base}.elf)
   add_custom_command(OUTPUT ${elf} ${COM}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
-    COMMAND ld -m elf_i386 -nostdlib --gc-sections --no-warn-rwx-segments -T ${DOS_LINK_SCRIPT} -o ${elf} ${ARG_OBJECTS}
+    COMMAND ld -m elf_i386 -nostdlib --gc-sections --no-warn-rwx-segments -T ${ARG_SCRIPT} -o ${elf} ${ARG_OBJECTS}
     COMMAND objcopy -O binary ${elf} ${COM}
-    DEPENDS ${ARG_DEPENDS} ${DOS_LINK_SCRIPT}
+    DEPENDS ${ARG_DEPENDS} ${ARG_SCRIPT}
     COMMAND_EXPAND_LISTS VERBATIM)
   add_custom_target(${TARGET} ALL DEPENDS ${COM})
 endfunction()
@@ -45,12 +48,13 @@ function(add_dos_com NAME)
     OBJECTS ${objs} DEPENDS ${NAME}_main ${ARG_OBJECTS} ${objs})
 endfunction()
 
-# add_asm_com(TARGET SOURCE file.S [COM path] [DEPENDS file...]): a .COM from
-# one self-contained .code16 assembly file, TARGET.COM in the current binary
-# directory unless COM names the file. The source's folder is searched by
-# .include; DEPENDS names the files it includes.
+# add_asm_com(TARGET SOURCE file.S [COM path] [LINK_SCRIPT file.ld]
+# [DEPENDS file...]): a .COM from one self-contained .code16 assembly file,
+# TARGET.COM in the current binary directory unless COM names the file,
+# linked with the .COM link script unless LINK_SCRIPT names another. The
+# source's folder is searched by .include; DEPENDS names the files it includes.
 function(add_asm_com TARGET)
-  cmake_parse_arguments(ARG "" "SOURCE;COM" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SOURCE;COM;LINK_SCRIPT" "DEPENDS" ${ARGN})
   if(NOT ARG_COM)
     set(ARG_COM ${CMAKE_CURRENT_BINARY_DIR}/${TARGET}.COM)
   endif()
@@ -61,5 +65,10 @@ function(add_asm_com TARGET)
   add_custom_command(OUTPUT ${obj}
     COMMAND as --32 -I ${src_dir} -o ${obj} ${src}
     DEPENDS ${src} ${ARG_DEPENDS} VERBATIM)
-  link_dos_com(${TARGET} ${ARG_COM} OBJECTS ${obj} DEPENDS ${obj})
+  set(script)
+  if(ARG_LINK_SCRIPT)
+    get_filename_component(ld_script ${ARG_LINK_SCRIPT} ABSOLUTE)
+    set(script SCRIPT ${ld_script})
+  endif()
+  link_dos_com(${TARGET} ${ARG_COM} ${script} OBJECTS ${obj} DEPENDS ${obj})
 endfunction()
