@@ -198,6 +198,16 @@ export function keyNumber(code) {
   return KEYS[code];
 }
 
+// Keys the browser keeps whoever has the focus: Tab and Shift+Tab leave the
+// screen, and reload, full screen, copying a selection, the address bar and
+// closing the tab are never sent to DOS.
+export function isBrowserKey(event, hasSelection) {
+  const { code } = event;
+  if (code === "Tab" || code === "F5" || code === "F11") return true;
+  if (!event.ctrlKey && !event.metaKey) return false;
+  return code === "KeyR" || code === "KeyL" || code === "KeyW" || (code === "KeyC" && hasSelection);
+}
+
 const KEYS = {
   Space: 32, Quote: 39, Comma: 44, Minus: 45, Period: 46, Slash: 47,
   Semicolon: 59, Equal: 61, BracketLeft: 91, Backslash: 92, BracketRight: 93,
@@ -522,14 +532,26 @@ function sendKey(code, pressed) {
   if (run && run.ci) run.ci.sendKeyEvent(code, pressed);
 }
 
+// Keys held down on the screen, let go when the focus leaves it, so that DOS
+// is not left with a key held.
+const held = new Set();
+
+// Keys go to DOS only while the screen has the focus.
 function onKey(event, pressed) {
-  if (!run || !run.ci) return;
-  const tag = event.target && event.target.tagName;
-  if (tag === "SELECT" || tag === "INPUT" || tag === "BUTTON" || tag === "A") return;
+  if (!run || !run.ci || document.activeElement !== byId("screen")) return;
+  const selection = document.getSelection();
+  if (isBrowserKey(event, Boolean(selection && !selection.isCollapsed))) return;
   const code = keyNumber(event.code);
   if (code === undefined) return;
   event.preventDefault();
+  if (pressed) held.add(code);
+  else held.delete(code);
   sendKey(code, pressed);
+}
+
+function onScreenBlur() {
+  for (const code of held) sendKey(code, false);
+  held.clear();
 }
 
 function main() {
@@ -552,8 +574,11 @@ function main() {
     setTimeout(() => sendKey(32, false), 60);
     byId("screen").focus();
   });
-  document.addEventListener("keydown", (event) => onKey(event, true));
-  document.addEventListener("keyup", (event) => onKey(event, false));
+  const screen = byId("screen");
+  screen.addEventListener("keydown", (event) => onKey(event, true));
+  screen.addEventListener("keyup", (event) => onKey(event, false));
+  screen.addEventListener("blur", onScreenBlur);
+  screen.addEventListener("mousedown", () => screen.focus());
 }
 
 if (typeof document !== "undefined") main();

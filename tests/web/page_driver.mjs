@@ -288,3 +288,20 @@ export async function pacedScreen(page, recorder, label) {
   check(await page.textContent("#rate-text") === "", `${label}: the page read a text in the top-left cells`);
   return a;
 }
+
+// Waits until the canvas has changed `count` times: so much emulated time
+// has gone by.
+export async function waitFrames(page, count) {
+  await page.evaluate(() => { window.seenFrames = { hash: 0, changes: 0 }; });
+  await page.waitForFunction((n) => {
+    const canvas = document.getElementById("screen");
+    const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+    let h = 0;
+    for (let i = 0; i < data.length; i++) h = (Math.imul(h, 31) + data[i]) | 0;
+    if (h !== window.seenFrames.hash) {
+      window.seenFrames.hash = h;
+      window.seenFrames.changes++;
+    }
+    return window.seenFrames.changes > n;
+  }, count, { timeout: HANG_MS, polling: "raf" });
+}

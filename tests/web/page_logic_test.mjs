@@ -4,7 +4,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import {
   PLACEHOLDER, glyphTable, readCells, createReportTracker, trackFrame, trackClick,
-  createClickDetector, clickStarts, startupBatch, EXIT_LINE, frameGeometry,
+  createClickDetector, clickStarts, startupBatch, EXIT_LINE, frameGeometry, isBrowserKey,
 } from "../../web/stars-page.js";
 
 // A made-up 8x8 font: every character its own rows, the blank empty.
@@ -163,6 +163,28 @@ test("a frame is drawn at the emulator's size now, once its data fills that size
   for (const c of cases) {
     const got = frameGeometry(...c.args);
     assert.deepEqual(got && [got.width, got.height, got.step], c.want, c.name);
+  }
+});
+
+test("the browser keeps its own keys; the rest may go to DOS", () => {
+  const cases = [
+    { key: { code: "Tab" }, want: true },
+    { key: { code: "Tab", shiftKey: true }, want: true },
+    { key: { code: "F5" }, want: true },
+    { key: { code: "F11" }, want: true },
+    { key: { code: "KeyR", ctrlKey: true }, want: true },
+    { key: { code: "KeyR", metaKey: true }, want: true },
+    { key: { code: "KeyL", ctrlKey: true }, want: true },
+    { key: { code: "KeyW", metaKey: true }, want: true },
+    { key: { code: "KeyC", ctrlKey: true }, selection: true, want: true },
+    { key: { code: "KeyC", ctrlKey: true }, selection: false, want: false },
+    { key: { code: "KeyR" }, want: false },
+    { key: { code: "Space" }, want: false },
+    { key: { code: "Enter" }, want: false },
+    { key: { code: "F1" }, want: false },
+  ];
+  for (const c of cases) {
+    assert.equal(isBrowserKey(c.key, Boolean(c.selection)), c.want, JSON.stringify(c));
   }
 });
 

@@ -16,7 +16,7 @@ import path from "node:path";
 import { parseArgs } from "node:util";
 import {
   findChromium, readReferences, startServer, openBrowser, createRecorder, waitPhase as waitFor,
-  measuredRun as measure, pacedScreen, reportRows, pageFiles, HANG_MS,
+  measuredRun as measure, pacedScreen, waitFrames, phaseOf, reportRows, pageFiles, HANG_MS,
 } from "./page_driver.mjs";
 
 const { values: opts } = parseArgs({
@@ -72,6 +72,22 @@ try {
   console.log(`  first frame ${firstFrameMs} ms after the click`);
   await pacedScreen(page, recorder, "paced run");
   await shot(page, "paced");
+
+  console.log("step: keys go to DOS only while the screen has the focus");
+  await page.focus("#screen");
+  await page.keyboard.press("Tab");
+  check(await page.evaluate(() => document.activeElement.id !== "screen"), "Tab did not leave the screen");
+  check(/Click the screen/.test(await page.textContent(".focus-hint")) &&
+    await page.isVisible(".focus-hint .off"), "without the focus the hint does not say how to send keys");
+  await page.click("header h1");
+  await page.keyboard.press("Space");
+  await page.keyboard.press("Enter");
+  await waitFrames(page, 20);
+  check(await phaseOf(page) === "paced", "keys pressed without the screen's focus reached DOS");
+  await page.click("#screen");
+  check(await page.evaluate(() => document.activeElement.id === "screen"), "a click on the screen does not give it the focus");
+  check(await page.isVisible(".focus-hint .on"), "with the focus the hint does not say that keys go to DOS");
+  await shot(page, "screen-focused");
 
   console.log(`step: a key starts the measured run (fixed ${first.cycles})`);
   const rows = await measuredRun(page, first.cycles, first.native, `fixed-${first.cycles}`);
