@@ -115,6 +115,29 @@ export async function openBrowser(playwrightDir, chromiumPath, out) {
   };
 }
 
+// Serves the page, opens it in chromium and runs `body({ page, context,
+// address })`: a throw ends the body as a failure. Afterwards any error on
+// the page and any request that left 127.0.0.1 is a failure too.
+export async function withPage(opts, chromiumPath, recorder, body) {
+  const { server, address } = await startServer(opts.python, opts.serve, opts.page);
+  console.log(`page served at ${address}; chromium ${chromiumPath}`);
+  let session;
+  try {
+    session = await openBrowser(opts.playwright, chromiumPath, opts.out);
+    await body({ page: session.page, context: session.context, address });
+  } catch (error) {
+    recorder.failures.push(`stopped: ${error.message}`);
+  } finally {
+    if (session) await session.close();
+    server.kill();
+  }
+  if (session) {
+    recorder.check(session.pageErrors.length === 0, `errors on the page: ${session.pageErrors.join("; ")}`);
+    recorder.check(session.outside.length === 0,
+      `requests that left 127.0.0.1: ${[...new Set(session.outside)].join(", ")}`);
+  }
+}
+
 // A fresh output folder and the checks' bookkeeping.
 export function createRecorder(out) {
   fs.rmSync(out, { recursive: true, force: true });
@@ -236,8 +259,11 @@ export async function measuredRun(page, recorder, cycles, native, label) {
   console.log(`  fixed ${cycles}: reports ${rows.map((r) => `${r.text} at ${r.time.toFixed(2)} s`).join(", ")}; ` +
     `native DOSBox ${native}; second report ${near.off >= 0 ? "+" : ""}${near.off.toFixed(2)} %`);
 
-  const dots = await page.$$eval("#plot circle.report", (cs) => cs.map((c) => c.dataset.rate));
-  const listed = (await reportRows(page)).map((r) => r.text);
+  // Both in one look: a report may come between two.
+  const { dots, listed } = await page.evaluate(() => ({
+    dots: [...document.querySelectorAll("#plot circle.report")].map((c) => c.dataset.rate),
+    listed: [...document.querySelectorAll("#report-list tr")].map((r) => r.dataset.rate),
+  }));
   check(dots.length >= 2 && JSON.stringify(dots) === JSON.stringify(listed.slice(0, dots.length)) && dots.length === listed.length,
     `${label}: plot points ${JSON.stringify(dots)} are not the listed reports ${JSON.stringify(listed)}`);
   await shot(page, `${label}-reports`);

@@ -16,7 +16,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { parseArgs } from "node:util";
 import {
-  findChromium, readReferences, startServer, openBrowser, createRecorder, waitPhase,
+  findChromium, readReferences, withPage, createRecorder, waitPhase,
   measuredRun, pacedScreen, reportRows, HANG_MS,
 } from "./page_driver.mjs";
 
@@ -135,14 +135,9 @@ async function leaveIn(page, phase, label) {
   }
 }
 
-const { server, address } = await startServer(opts.python, opts.serve, opts.page);
-console.log(`page served at ${address}; chromium ${chromiumPath}`);
-let session;
 const memory = [];
-try {
-  session = await openBrowser(opts.playwright, chromiumPath, opts.out);
-  const { page, pageErrors } = session;
-  const cdp = await session.context.newCDPSession(page);
+await withPage(opts, chromiumPath, recorder, async ({ page, context, address }) => {
+  const cdp = await context.newCDPSession(page);
   await page.goto(address, { waitUntil: "load" });
   await holdStarts(page);
 
@@ -197,14 +192,7 @@ try {
   check(/^No picture from the emulator/.test(said) && /Restart/.test(said), `no picture: the status said "${said}"`);
   await pacedScreen(page, recorder, "after no picture");
   check(page.workers().length === 1, `after no picture: ${page.workers().length} emulator workers run, not 1`);
-
-  check(pageErrors.length === 0, `errors on the page: ${pageErrors.join("; ")}`);
-} catch (error) {
-  recorder.failures.push(`stopped: ${error.message}`);
-} finally {
-  if (session) await session.close();
-  server.kill();
-}
+});
 
 if (memory.length === 2) {
   const [a, b] = memory;
@@ -213,9 +201,6 @@ if (memory.length === 2) {
   // A run left behind keeps its worker's emulator, some tens of MB.
   check(b.heap - a.heap < 16, `the page heap grew by ${(b.heap - a.heap).toFixed(1)} MB over the restarts`);
   check(b.browser - a.browser < 200, `the browser grew by ${(b.browser - a.browser).toFixed(0)} MB over the restarts`);
-}
-if (session) {
-  check(session.outside.length === 0, `requests that left 127.0.0.1: ${[...new Set(session.outside)].join(", ")}`);
 }
 fs.writeFileSync(path.join(opts.out, "memory.json"), JSON.stringify(memory, null, 1) + "\n");
 recorder.finish();

@@ -15,7 +15,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { parseArgs } from "node:util";
 import {
-  findChromium, readReferences, startServer, openBrowser, createRecorder, waitPhase as waitFor,
+  findChromium, readReferences, withPage, createRecorder, waitPhase as waitFor,
   measuredRun as measure, pacedScreen, waitFrames, phaseOf, reportRows, pageFiles, HANG_MS,
 } from "./page_driver.mjs";
 
@@ -40,13 +40,7 @@ const measuredRun = async (page, cycles, native, label) => {
   return rows;
 };
 
-const { server, address } = await startServer(opts.python, opts.serve, opts.page);
-console.log(`page served at ${address}; chromium ${chromiumPath}`);
-let session;
-try {
-  session = await openBrowser(opts.playwright, chromiumPath, out);
-  const { page, pageErrors } = session;
-
+await withPage(opts, chromiumPath, recorder, async ({ page, address }) => {
   const [first, ...others] = references;
 
   console.log("step: the page loads from its server alone");
@@ -121,18 +115,8 @@ try {
     await waitPhase(page, ["prompt"], HANG_MS);
     check(await page.textContent("#exit-code") === "0", `fixed ${other.cycles}: exit code shown is not 0`);
   }
+});
 
-  check(pageErrors.length === 0, `errors on the page: ${pageErrors.join("; ")}`);
-} catch (error) {
-  recorder.failures.push(`stopped: ${error.message}`);
-} finally {
-  if (session) await session.close();
-  server.kill();
-}
-
-if (session) {
-  check(session.outside.length === 0, `requests that left 127.0.0.1: ${[...new Set(session.outside)].join(", ")}`);
-}
 const files = pageFiles(opts.page);
 summary.push(`page: ${files.count} files, ${files.bytes} bytes`);
 fs.writeFileSync(path.join(out, "summary.txt"), summary.join("\n") + "\n");
