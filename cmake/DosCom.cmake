@@ -48,27 +48,46 @@ function(add_dos_com NAME)
     OBJECTS ${objs} DEPENDS ${NAME}_main ${ARG_OBJECTS} ${objs})
 endfunction()
 
-# add_asm_com(TARGET SOURCE file.S [COM path] [LINK_SCRIPT file.ld]
-# [DEPENDS file...]): a .COM from one self-contained .code16 assembly file,
-# TARGET.COM in the current binary directory unless COM names the file,
-# linked with the .COM link script unless LINK_SCRIPT names another. The
-# source's folder is searched by .include; DEPENDS names the files it includes.
+# add_asm_com(TARGET SOURCE file.S... [COM path] [LINK_SCRIPT file.ld]
+# [DEPENDS file...] [INCLUDE dir...]): a .COM from self-contained .code16
+# assembly files, linked in the order given, TARGET.COM in the current
+# binary directory unless COM names the file, linked with the .COM link
+# script unless LINK_SCRIPT names another. The first source's folder, then
+# each INCLUDE folder, is searched by .include; DEPENDS names the files it
+# includes, relative to the first source's folder.
 function(add_asm_com TARGET)
-  cmake_parse_arguments(ARG "" "SOURCE;COM;LINK_SCRIPT" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "COM;LINK_SCRIPT" "SOURCE;DEPENDS;INCLUDE" ${ARGN})
   if(NOT ARG_COM)
     set(ARG_COM ${CMAKE_CURRENT_BINARY_DIR}/${TARGET}.COM)
   endif()
-  get_filename_component(src ${ARG_SOURCE} ABSOLUTE)
-  get_filename_component(src_dir ${src} DIRECTORY)
-  set(obj ${CMAKE_CURRENT_BINARY_DIR}/${TARGET}.o)
+  list(GET ARG_SOURCE 0 first)
+  get_filename_component(first ${first} ABSOLUTE)
+  get_filename_component(src_dir ${first} DIRECTORY)
+  set(includes -I ${src_dir})
+  foreach(dir ${ARG_INCLUDE})
+    get_filename_component(dir ${dir} ABSOLUTE)
+    list(APPEND includes -I ${dir})
+  endforeach()
   list(TRANSFORM ARG_DEPENDS PREPEND ${src_dir}/)
-  add_custom_command(OUTPUT ${obj}
-    COMMAND as --32 -I ${src_dir} -o ${obj} ${src}
-    DEPENDS ${src} ${ARG_DEPENDS} VERBATIM)
+  list(LENGTH ARG_SOURCE count)
+  set(objs)
+  foreach(source ${ARG_SOURCE})
+    get_filename_component(src ${source} ABSOLUTE)
+    # One source keeps the object name TARGET.o; several are TARGET_<name>.o.
+    set(obj ${CMAKE_CURRENT_BINARY_DIR}/${TARGET}.o)
+    if(count GREATER 1)
+      get_filename_component(base ${src} NAME_WE)
+      set(obj ${CMAKE_CURRENT_BINARY_DIR}/${TARGET}_${base}.o)
+    endif()
+    add_custom_command(OUTPUT ${obj}
+      COMMAND as --32 ${includes} -o ${obj} ${src}
+      DEPENDS ${src} ${ARG_DEPENDS} VERBATIM)
+    list(APPEND objs ${obj})
+  endforeach()
   set(script)
   if(ARG_LINK_SCRIPT)
     get_filename_component(ld_script ${ARG_LINK_SCRIPT} ABSOLUTE)
     set(script SCRIPT ${ld_script})
   endif()
-  link_dos_com(${TARGET} ${ARG_COM} ${script} OBJECTS ${obj} DEPENDS ${obj})
+  link_dos_com(${TARGET} ${ARG_COM} ${script} OBJECTS ${objs} DEPENDS ${objs})
 endfunction()
