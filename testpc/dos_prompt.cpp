@@ -1,6 +1,7 @@
 #include "testpc/dos_prompt.h"
 
 #include "testpc/machine.h"
+#include "testpc/vga_registers.h"
 
 namespace testpc {
 namespace {
@@ -17,10 +18,11 @@ public:
         m_.write8(kCursor, uint8_t(col_));
         m_.write8(kCursor + 1, uint8_t(row_));
         uint16_t cell = uint16_t(row_ * kCols + col_);
-        m_.vga().out8(0x3D4, 0x0E);
-        m_.vga().out8(0x3D5, uint8_t(cell >> 8));
-        m_.vga().out8(0x3D4, 0x0F);
-        m_.vga().out8(0x3D5, uint8_t(cell));
+        using namespace vga_regs;
+        m_.vga().out8(kCrtcIndexPort, kCrtcCursorHigh);
+        m_.vga().out8(kCrtcDataPort, uint8_t(cell >> 8));
+        m_.vga().out8(kCrtcIndexPort, kCrtcCursorLow);
+        m_.vga().out8(kCrtcDataPort, uint8_t(cell));
     }
     void put(char c) {
         if (c == '\r') {

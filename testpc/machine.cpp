@@ -7,6 +7,7 @@
 #include "testpc/com_loader.h"
 #include "testpc/image.h"
 #include "testpc/rom.h"
+#include "testpc/vga_registers.h"
 
 namespace testpc {
 
@@ -49,11 +50,12 @@ Machine::Machine(const Scenario& scenario)
     ports_.attach(0x20, 0x21, &pic_);
     ports_.attach(0x40, 0x43, &pit_);
     ports_.attach(0x61, 0x61, &pit_);
-    ports_.attach(0x3C4, 0x3C5, &vga_);
-    ports_.attach(0x3C6, 0x3C9, &vga_);
-    ports_.attach(0x3CE, 0x3CF, &vga_);
-    ports_.attach(0x3D4, 0x3D5, &vga_);
-    ports_.attach(0x3DA, 0x3DA, &vga_);
+    namespace vr = vga_regs;
+    ports_.attach(vr::kSeqIndexPort, vr::kSeqDataPort, &vga_);
+    ports_.attach(vr::kDacPelMaskPort, vr::kDacDataPort, &vga_);
+    ports_.attach(vr::kGcIndexPort, vr::kGcDataPort, &vga_);
+    ports_.attach(vr::kCrtcIndexPort, vr::kCrtcDataPort, &vga_);
+    ports_.attach(vr::kInputStatus1Port, vr::kInputStatus1Port, &vga_);
 
     install_rom(memory_);
     interrupts_.set_defaults();
