@@ -6,31 +6,106 @@
 Binds 127.0.0.1 (port 8080 unless told; 0 picks a free one), prints
 "serving DIR at http://127.0.0.1:PORT/" once it listens, and serves until
 interrupted. Modules and WebAssembly get their proper types whatever the
-machine's MIME table says, and nothing is cached, so a rebuilt page is seen
-on the next load.
+machine's MIME table says. Text, scripts and WebAssembly go gzipped to a
+browser that takes it. The emulator's files live under their version
+(emulators/VERSION/) and may be kept for good; everything else is checked
+again on each load (ETag), so a rebuilt page is seen on the next load and an
+unchanged one costs no bytes.
 """
 
 import argparse
 import functools
+import gzip
 import http.server
 import os
 import sys
+import threading
+
+TYPES = {
+    ".js": "text/javascript",
+    ".mjs": "text/javascript",
+    ".wasm": "application/wasm",
+    ".css": "text/css",
+    ".html": "text/html; charset=utf-8",
+    ".svg": "image/svg+xml",
+    ".json": "application/json",
+    ".COM": "application/octet-stream",
+    ".BIN": "application/octet-stream",
+    "": "text/plain; charset=utf-8",
+}
+COMPRESSED = {".js", ".mjs", ".wasm", ".css", ".html", ".svg", ".json", ""}
+FOREVER = "public, max-age=31536000, immutable"
+
+
+class GzipCache:
+    """Gzipped bodies by path, made once for each version of a file."""
+
+    def __init__(self):
+        self.lock = threading.Lock()
+        self.bodies = {}
+
+    def get(self, path, stamp):
+        with self.lock:
+            hit = self.bodies.get(path)
+            if hit and hit[0] == stamp:
+                return hit[1]
+        with open(path, "rb") as f:
+            body = gzip.compress(f.read(), compresslevel=9, mtime=0)
+        with self.lock:
+            self.bodies[path] = (stamp, body)
+        return body
+
+
+CACHE = GzipCache()
 
 
 class PageHandler(http.server.SimpleHTTPRequestHandler):
-    extensions_map = {
-        **http.server.SimpleHTTPRequestHandler.extensions_map,
-        ".js": "text/javascript",
-        ".wasm": "application/wasm",
-        ".css": "text/css",
-        ".html": "text/html; charset=utf-8",
-        ".COM": "application/octet-stream",
-        "": "text/plain; charset=utf-8",
-    }
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, **TYPES}
 
-    def end_headers(self):
-        self.send_header("Cache-Control", "no-store")
-        super().end_headers()
+    def do_GET(self):
+        self.serve(body=True)
+
+    def do_HEAD(self):
+        self.serve(body=False)
+
+    def serve(self, body):
+        path = self.translate_path(self.path)
+        if os.path.isdir(path):
+            index = os.path.join(path, "index.html")
+            if not self.path.split("?")[0].endswith("/") or not os.path.isfile(index):
+                return super().do_GET() if body else super().do_HEAD()
+            path = index
+        try:
+            st = os.stat(path)
+        except OSError:
+            self.send_error(404, "File not found")
+            return
+        ext = os.path.splitext(path)[1]
+        zipped = ext in COMPRESSED and "gzip" in self.headers.get("Accept-Encoding", "")
+        stamp = (st.st_mtime_ns, st.st_size)
+        etag = '"%x-%x%s"' % (st.st_mtime_ns, st.st_size, "-gz" if zipped else "")
+        versioned = self.path.startswith("/emulators/")
+        if self.headers.get("If-None-Match") == etag:
+            self.send_response(304)
+            self.send_header("ETag", etag)
+            self.send_header("Cache-Control", FOREVER if versioned else "no-cache")
+            self.end_headers()
+            return
+        data = CACHE.get(path, stamp) if zipped else None
+        if data is None:
+            with open(path, "rb") as f:
+                data = f.read()
+        self.send_response(200)
+        self.send_header("Content-Type", self.guess_type(path))
+        self.send_header("Content-Length", str(len(data)))
+        self.send_header("ETag", etag)
+        self.send_header("Vary", "Accept-Encoding")
+        self.send_header("Cache-Control", FOREVER if versioned else "no-cache")
+        if zipped:
+            self.send_header("Content-Encoding", "gzip")
+        self.end_headers()
+        if body:
+            self.wfile.write(data)
 
     def log_message(self, format, *args):
         if os.environ.get("STARS_SERVE_LOG"):

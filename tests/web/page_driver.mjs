@@ -77,8 +77,25 @@ export function startServer(python, serve, page) {
   });
 }
 
+// A browser context whose requests that would leave 127.0.0.1 are collected
+// in `outside`; the browser's resolver knows no other host, so none gets
+// anywhere. (Intercepting requests instead would turn the HTTP cache off.)
+export async function localContext(browser, outside, options = {}) {
+  const context = await browser.newContext({ viewport: { width: 1200, height: 900 }, ...options });
+  context.on("request", (request) => {
+    if (!isLocal(request.url())) outside.push(request.url());
+  });
+  return context;
+}
+
+// Errors and console lines of a page, into `errors` and the log.
+export function watchPage(page, errors, log, label = "") {
+  page.on("console", (m) => log.write(`${label}${m.type()}: ${m.text()}\n`));
+  page.on("pageerror", (e) => errors.push(`${label}${e}`));
+}
+
 // A headless chromium with one page on a fresh context; `outside` collects
-// every request that would have left 127.0.0.1 (each is aborted).
+// every request that would have left 127.0.0.1.
 export async function openBrowser(playwrightDir, chromiumPath, out) {
   const { chromium } = await import(pathToFileURL(path.join(playwrightDir, "index.mjs")).href);
   const browser = await chromium.launch({
@@ -90,24 +107,14 @@ export async function openBrowser(playwrightDir, chromiumPath, out) {
       "--disable-gpu", "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
     ],
   });
-  const context = await browser.newContext({ viewport: { width: 1200, height: 900 } });
   const outside = [];
-  await context.route("**/*", (route) => {
-    const url = route.request().url();
-    if (isLocal(url)) return route.continue();
-    outside.push(url);
-    return route.abort();
-  });
-  context.on("request", (request) => {
-    if (!isLocal(request.url())) outside.push(request.url());
-  });
+  const context = await localContext(browser, outside);
   const page = await context.newPage();
   const pageErrors = [];
   const consoleLog = fs.createWriteStream(path.join(out, "console.log"));
-  page.on("console", (m) => consoleLog.write(`${m.type()}: ${m.text()}\n`));
-  page.on("pageerror", (e) => pageErrors.push(String(e)));
+  watchPage(page, pageErrors, consoleLog);
   return {
-    browser, context, page, outside, pageErrors,
+    browser, context, page, outside, pageErrors, consoleLog,
     async close() {
       await browser.close();
       consoleLog.end();
@@ -124,7 +131,7 @@ export async function withPage(opts, chromiumPath, recorder, body) {
   let session;
   try {
     session = await openBrowser(opts.playwright, chromiumPath, opts.out);
-    await body({ page: session.page, context: session.context, address });
+    await body({ ...session, address });
   } catch (error) {
     recorder.failures.push(`stopped: ${error.message}`);
   } finally {

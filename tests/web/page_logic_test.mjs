@@ -5,7 +5,8 @@ import assert from "node:assert/strict";
 import {
   PLACEHOLDER, glyphTable, readCells, createReportTracker, trackFrame, trackClick,
   createClickDetector, clickStarts, startupBatch, EXIT_LINE, frameGeometry, isBrowserKey,
-} from "../../web/stars-page.js";
+  typedKeys, meanAfterFirst, runResult, resultsCsv, cyclesFromQuery, screenScale, SHIFT_KEY,
+} from "../../web/stars-logic.js";
 
 // A made-up 8x8 font: every character its own rows, the blank empty.
 function makeFont() {
@@ -186,6 +187,64 @@ test("the browser keeps its own keys; the rest may go to DOS", () => {
   for (const c of cases) {
     assert.equal(isBrowserKey(c.key, Boolean(c.selection)), c.want, JSON.stringify(c));
   }
+});
+
+test("a command line typed from the page: its keys, shifted where the layout needs it", () => {
+  const k = (c, shift = false) => ({ code: c.charCodeAt(0), shift });
+  assert.deepEqual(typedKeys("Ver"), [k("V"), k("E"), k("R")]);
+  assert.deepEqual(typedKeys("dir c:\\"), [k("D"), k("I"), k("R"), { code: 32, shift: false }, k("C"),
+    { code: 59, shift: true }, { code: 92, shift: false }]);
+  assert.equal(typedKeys("caf\u00e9"), null, "a character the page cannot type");
+  assert.equal(SHIFT_KEY, 340);
+});
+
+test("a run's results: the mean after the first report, JSON fields as the headless run's, CSV", () => {
+  const reports = [
+    { n: 1, text: "3233.93 fps", rate: 3233.93, time: 3.04 },
+    { n: 2, text: "3275.22 fps", rate: 3275.22, time: 6.12 },
+    { n: 3, text: "3275.54 fps", rate: 3275.54, time: 9.2 },
+  ];
+  assert.equal(meanAfterFirst(reports.slice(0, 1)), null);
+  assert.equal(meanAfterFirst(reports), (3275.22 + 3275.54) / 2);
+  const fixed = runResult({ n: 1, cycles: "20000", reports, exitCode: 0 }, "8.4.2");
+  assert.deepEqual(fixed, {
+    run: 1, program: "STARS.COM", cycles: "fixed 20000", emulator: "emulators 8.4.2", cpu_hz: 20000000,
+    instructions_per_measured_frame: null,
+    reports: reports.map((r) => ({ at_seconds: r.time, text: r.text, fps: r.rate })),
+    mean_fps_after_first: 3275.38, exit_code: 0, stray_accesses: null,
+  });
+  const max = runResult({ n: 2, cycles: "max", reports: [], exitCode: undefined }, "8.4.2");
+  assert.equal(max.cycles, "max");
+  assert.equal(max.cpu_hz, null);
+  assert.equal(max.exit_code, null);
+  assert.deepEqual(resultsCsv([fixed, max]).split("\r\n"), [
+    "run,cycles,emulator,report,at_seconds,fps,text,mean_fps_after_first,exit_code",
+    "1,fixed 20000,emulators 8.4.2,1,3.04,3233.93,3233.93 fps,3275.38,0",
+    "1,fixed 20000,emulators 8.4.2,2,6.12,3275.22,3275.22 fps,3275.38,0",
+    "1,fixed 20000,emulators 8.4.2,3,9.20,3275.54,3275.54 fps,3275.38,0",
+    "2,max,emulators 8.4.2,,,,,,",
+    "",
+  ]);
+});
+
+test("a link's cycles are taken only when the page offers them", () => {
+  const offered = ["5000", "10000", "20000", "40000", "max"];
+  const cases = [["?cycles=10000", "10000"], ["?cycles=max", "max"], ["?cycles=123", null], ["", null],
+    ["?cycles=10000&x=1", "10000"], ["?cycles=%3Cscript%3E", null]];
+  for (const [search, want] of cases) assert.equal(cyclesFromQuery(search, offered), want, search);
+});
+
+test("the screen's scale: the largest whole number that fits, in device pixels; 4:3 rows", () => {
+  const cases = [
+    { args: [1000, 700, 1, false], want: { x: 3, y: 3, width: 960, height: 600 } },
+    { args: [922, 468, 1, false], want: { x: 2, y: 2, width: 640, height: 400 } },
+    { args: [358, 500, 3, false], want: { x: 3, y: 3, width: 320, height: 200 } },
+    { args: [300, 150, 1, false], want: { x: 1, y: 1, width: 320, height: 200 } },
+    { args: [1700, 1300, 1, true], want: { x: 5, y: 6, width: 1600, height: 1200 } },
+    { args: [1000, 800, 1, true], want: { x: 3, y: 4, width: 960, height: 800 } },
+    { args: [800, 600, 1.5, false], want: { x: 3, y: 3, width: 640, height: 400 } },
+  ];
+  for (const c of cases) assert.deepEqual(screenScale(...c.args), c.want, JSON.stringify(c.args));
 });
 
 // Runs the batch as COMMAND.COM would, with STARS.COM ending with `code`:

@@ -1,0 +1,195 @@
+// One run of STARS.COM in the emulator of the npm package "emulators": its
+// worker started with the DOSBox set-up and the start-up batch, each frame
+// drawn on the canvas and read for the rate text, the reports, the exit
+// code and the DOS prompt, told to the page through `on`.
+import {
+  glyphTable, readCells, createReportTracker, trackFrame, trackClick, createClickDetector,
+  clickStarts, startupBatch, dosboxConf, frameGeometry, EXIT_LINE, PROMPT,
+} from "./stars-logic.js";
+
+const CONSOLE_CHARS = 2000;
+// An emulator that has not answered its exit by then is ended by force, so
+// that no second one runs on behind a new run.
+const EXIT_WAIT_MS = 2000;
+// No frame this long after the start: the page says so.
+export const NO_PICTURE_MS = 10000;
+
+async function fetchBytes(name) {
+  const response = await fetch(name);
+  if (!response.ok) throw new Error(`${name}: ${response.status} ${response.statusText}`);
+  return new Uint8Array(await response.arrayBuffer());
+}
+
+// Ends an emulator for good. The package ends its worker only once the
+// worker answers the exit; a worker that is busy or stuck would run on, so
+// it is then ended through the package's transport.
+async function endEmulator(ci) {
+  const late = new Promise((resolve) => setTimeout(() => resolve(false), EXIT_WAIT_MS));
+  const exited = await Promise.race([ci.exit().then(() => true, () => false), late]);
+  if (!exited && ci.transport && typeof ci.transport.exit === "function") ci.transport.exit();
+}
+
+// `on`: phase(name, message), fail(what, error), firstFrame(ms), rateText(text),
+// report(report, reports), exit(code), console(text), sound(samples, rate).
+export function startRun({ cycles, canvas, on }) {
+  const started = performance.now();
+  const me = {
+    ci: null, stopped: false, frames: 0, glyphs: null, fontAsked: false, ended: false,
+    phase: "loading", watchdog: 0,
+  };
+  const live = () => !me.stopped;
+  const phase = (name, message) => {
+    me.phase = name;
+    on.phase(name, message);
+  };
+
+  me.watchdog = setTimeout(() => {
+    if (live() && me.frames === 0) {
+      phase("no-picture", `No picture from the emulator ${NO_PICTURE_MS / 1000} s after the start ` +
+        "(the computer may be busy). Wait a little longer, or press Restart.");
+    }
+  }, NO_PICTURE_MS);
+
+  const context = canvas.getContext("2d");
+  const tracker = createReportTracker();
+  const clicks = createClickDetector();
+  let image = null;
+  let consoleText = "";
+
+  // The emulator may have sent its frame sizes before these handlers were
+  // registered, and it never sends a size twice: each frame is drawn at the
+  // size the emulator has now, whatever came before.
+  function onFrame(rgb, rgba) {
+    if (!live()) return;
+    const frame = frameGeometry(me.ci.width(), me.ci.height(), rgb, rgba);
+    if (!frame) return;
+    if (!image || image.width !== frame.width || image.height !== frame.height) {
+      canvas.width = frame.width;
+      canvas.height = frame.height;
+      image = context.createImageData(frame.width, frame.height);
+    }
+    const pixels = image.data;
+    const source = frame.data;
+    for (let i = 0, j = 0; i < pixels.length; i += 4, j += frame.step) {
+      pixels[i] = source[j];
+      pixels[i + 1] = source[j + 1];
+      pixels[i + 2] = source[j + 2];
+      pixels[i + 3] = 255;
+    }
+    context.putImageData(image, 0, 0);
+    if (++me.frames === 1) {
+      clearTimeout(me.watchdog);
+      on.firstFrame(performance.now() - started);
+      if (me.phase === "no-picture") phase("starting", "DOS is starting…");
+    }
+    if (frame.width === 320 && frame.height === 200 && rgb && !me.ended) onGraphicsFrame(rgb);
+    else on.rateText("");
+  }
+
+  function onGraphicsFrame(rgb) {
+    if (!me.fontAsked) {
+      // FONTDUMP.COM has run by the time the program is in mode 13h.
+      // Reading a file that is not there would never answer: look first.
+      me.fontAsked = true;
+      me.ci.fsTree().then((tree) => {
+        const saved = (tree.nodes || []).some((n) => n.name === "FONT.BIN" && n.size === 2048);
+        if (!saved) throw new Error("FONTDUMP.COM left no 2048-byte FONT.BIN on C:");
+        return me.ci.fsReadFile("FONT.BIN");
+      }).then((font) => {
+        if (live()) me.glyphs = glyphTable(font);
+      }).catch((error) => live() && on.fail("The rate cannot be read off the screen", error));
+    }
+    if (me.phase === "starting") {
+      phase("paced", "Paced run: one frame per vertical retrace. Press a key (e.g. Space) to start the measured run.");
+    }
+    if (!me.glyphs) return;
+    const text = readCells(rgb, 320, 200, me.glyphs);
+    on.rateText(text === null ? "" : text);
+    const wasMeasuring = tracker.measuring;
+    const report = trackFrame(tracker, text, performance.now());
+    if (tracker.measuring && !wasMeasuring) {
+      phase("measured", "Measured run: unpaced, a report every 56 ticks. Press a key (e.g. Enter) to end the program.");
+    }
+    if (report) on.report(report, tracker.reports);
+  }
+
+  function onStdout(message) {
+    if (!live()) return;
+    // The shell's banner colours itself with ANSI sequences.
+    consoleText = (consoleText + message.replace(/\x1b\[[0-9;]*[A-Za-z]/g, "")).slice(-CONSOLE_CHARS);
+    on.console(consoleText);
+    const exit = EXIT_LINE.exec(consoleText);
+    if (exit && !me.ended) {
+      me.ended = true;
+      me.exitCode = Number(exit[1]);
+      on.exit(me.exitCode);
+      phase("ended", `STARS.COM ended with exit code ${exit[1]}.`);
+    }
+    if (me.ended && me.phase === "ended" && PROMPT.test(consoleText.slice(exit ? exit.index : 0))) {
+      phase("prompt", `STARS.COM ended with exit code ${me.exitCode}. DOS prompt: type into the screen, ` +
+        "or use the line below it.");
+    }
+  }
+
+  function listen(ci) {
+    const events = ci.events();
+    events.onFrame(onFrame);
+    events.onSoundPush((samples) => {
+      if (!live()) return;
+      if (clickStarts(clicks, samples, ci.soundFrequency() || 44100)) trackClick(tracker, performance.now());
+      on.sound(samples, ci.soundFrequency());
+    });
+    events.onStdout(onStdout);
+    events.onMessage((type, ...args) => {
+      const text = args.join(" ");
+      if (live() && type === "error" && text.startsWith("[panic]")) on.fail("The emulator stopped", text);
+    });
+    events.onExit(() => {
+      if (live()) phase("stopped", "The emulator has stopped. Press Start to run again.");
+    });
+  }
+
+  async function boot() {
+    let ci;
+    try {
+      if (typeof emulators === "undefined") throw new Error("the emulator's emulators.js did not load");
+      const [stars, fontdump] = await Promise.all([fetchBytes("STARS.COM"), fetchBytes("FONTDUMP.COM")]);
+      ci = await emulators.dosboxWorker([
+        { dosboxConf: dosboxConf(cycles), jsdosConf: { version: emulators.version } },
+        { path: "STARS.COM", contents: stars },
+        { path: "FONTDUMP.COM", contents: fontdump },
+        { path: "RUN.BAT", contents: new TextEncoder().encode(startupBatch()) },
+      ]);
+    } catch (error) {
+      if (live()) {
+        clearTimeout(me.watchdog);
+        on.fail("The emulator did not start", error);
+      }
+      return;
+    }
+    if (!live()) {
+      endEmulator(ci);
+      return;
+    }
+    me.ci = ci;
+    if (me.phase === "loading") phase("starting", "DOS is starting…");
+    listen(ci);
+  }
+
+  phase("loading", "Loading the emulator…");
+  boot();
+
+  return {
+    get phase() { return me.phase; },
+    get running() { return me.ci !== null && live(); },
+    sendKey(code, pressed) {
+      if (me.ci && live()) me.ci.sendKeyEvent(code, pressed);
+    },
+    // Ends the run and its emulator for good.
+    async stop() {
+      me.stopped = true;
+      clearTimeout(me.watchdog);
+      if (me.ci) await endEmulator(me.ci);
+    },
+  };
+}
