@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/loop_watch.h"
+#include "harness/loop_watch.h"
 #include "framemeter/rate_text.h"
 #include "testpc/machine.h"
 #include "testpc/symbols.h"

@@ -16,10 +16,8 @@ instructions a frame of the figure are its.
 import os
 import sys
 
-# From tests/firmware, which bench/emulator-rates.sh puts on PYTHONPATH.
-import debug_lines
-import machines
-import rate
+# From harness/, which bench/emulator-rates.sh puts on PYTHONPATH.
+from boot_runner import debug_lines, machines, rate
 
 QEMU_SHIFT = 4  # 2^4 ns an instruction: 62.5 million a second
 REPORT = 2

@@ -44,9 +44,9 @@ ref=$build/bench/REFLOOP.COM
 args=(--stars "$stars" --ref "$ref")
 
 if [ $dosbox = 1 ] && command -v dosbox >/dev/null 2>&1; then
-  export PYTHONPATH=$top/tools
+  export PYTHONPATH=$top/harness
   runner=(python3 -m dosbox_runner run --machine svga_s3 --cycles 20000)
-  helpers=$build/tests/dosbox
+  helpers=$build/harness
   work=$(mktemp -d "${TMPDIR:-/tmp}/stars-bench.XXXXXX")
   trap 'rm -rf "$work"' EXIT
   "${runner[@]}" --timeout 30 --work "$work/font" "$helpers/FONTDUMP.COM" >/dev/null ||

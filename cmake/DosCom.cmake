@@ -54,7 +54,7 @@ endfunction()
 # binary directory unless COM names the file, linked with the .COM link
 # script unless LINK_SCRIPT names another. The first source's folder, then
 # each INCLUDE folder, is searched by .include; DEPENDS names the files it
-# includes, relative to the first source's folder.
+# includes, relative to the first source's folder or absolute.
 function(add_asm_com TARGET)
   cmake_parse_arguments(ARG "" "COM;LINK_SCRIPT" "SOURCE;DEPENDS;INCLUDE" ${ARGN})
   if(NOT ARG_COM)
@@ -68,7 +68,11 @@ function(add_asm_com TARGET)
     get_filename_component(dir ${dir} ABSOLUTE)
     list(APPEND includes -I ${dir})
   endforeach()
-  list(TRANSFORM ARG_DEPENDS PREPEND ${src_dir}/)
+  set(depends)
+  foreach(dep ${ARG_DEPENDS})
+    get_filename_component(dep ${dep} ABSOLUTE BASE_DIR ${src_dir})
+    list(APPEND depends ${dep})
+  endforeach()
   list(LENGTH ARG_SOURCE count)
   set(objs)
   foreach(source ${ARG_SOURCE})
@@ -81,7 +85,7 @@ function(add_asm_com TARGET)
     endif()
     add_custom_command(OUTPUT ${obj}
       COMMAND as --32 ${includes} -o ${obj} ${src}
-      DEPENDS ${src} ${ARG_DEPENDS} VERBATIM)
+      DEPENDS ${src} ${depends} VERBATIM)
     list(APPEND objs ${obj})
   endforeach()
   set(script)

@@ -9,7 +9,7 @@ usage() {
   cat <<'TXT'
 usage: tools/run.sh [CYCLES]
 Installs what is missing (Debian, as root), builds STARS.COM, then runs it:
-  on a display that answers: in DOSBox (tools/dosbox.conf: svga_s3, a 386).
+  on a display that answers: in DOSBox (harness/dosbox.conf: svga_s3, a 386).
     Keys: the first ends the paced run, the second the measured run. DOSBox
     closes when the program ends; then the last rate shown is printed.
   otherwise, or with STARS_HEADLESS=1: the scripted session of
@@ -75,8 +75,8 @@ if [ -z "$reason" ]; then
   compgen -G "/dev/snd/pcmC*" >/dev/null || sound=(--no-sound)
   [ ${#sound[@]} -gt 0 ] && echo "no sound device: DOSBox runs without sound"
   echo "STARS.COM in DOSBox on $DISPLAY${cycles:+, cycles $cycles}"
-  PYTHONPATH="$top/tools" exec python3 -m dosbox_runner window "${sound[@]}" \
-    --dump "$build/tests/dosbox/DUMP.COM" --font-dumper "$build/tests/dosbox/FONTDUMP.COM" \
+  PYTHONPATH="$top/harness" exec python3 -m dosbox_runner window "${sound[@]}" \
+    --dump "$build/harness/DUMP.COM" --font-dumper "$build/harness/FONTDUMP.COM" \
     "$com" ${cycles:+"$cycles"}
 fi
 if [ -n "$cycles" ] && ! [[ "$cycles" =~ ^[0-9]+$ ]]; then
@@ -86,5 +86,5 @@ fi
 out=${STARS_OUT:-$top/out}
 mkdir -p "$out"
 echo "headless, $reason: the scripted session in the test PC (tools/headless-session.json)"
-exec "$build/bench/stars-session" ${cycles:+--cpu-hz "${cycles}000"} \
+exec "$build/harness/stars-session" ${cycles:+--cpu-hz "${cycles}000"} \
   "$com" "$top/tools/headless-session.json" "$out"

@@ -14,8 +14,7 @@ import argparse
 import sys
 import time
 
-import debug_lines
-import machines
+from boot_runner import debug_lines, machines
 
 
 def screen_text(cells):

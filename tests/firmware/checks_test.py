@@ -4,9 +4,7 @@ checker that is wrong in the same way as the code."""
 
 import unittest
 
-import debug_lines
-import machines
-import rate
+from boot_runner import debug_lines, machines, rate
 
 # A font where each character's glyph is its code in two rows, so no two
 # characters share one; "f", "p" and "s" get shapes with a first set bit

@@ -11,8 +11,7 @@ an address that points elsewhere is caught. Exits 77 without the emulator.
 import os
 import sys
 
-import debug_lines
-import machines
+from boot_runner import debug_lines, machines
 
 
 def main(firmware, image, out):

@@ -13,8 +13,7 @@ A firmware that lists no mode of that kind (LIBSHOW exit code 3) is a skip
 import os
 import sys
 
-import debug_lines
-import machines
+from boot_runner import debug_lines, machines
 from shared_checks import check_show
 
 

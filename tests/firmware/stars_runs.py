@@ -20,9 +20,7 @@ import argparse
 import sys
 import time
 
-import debug_lines
-import machines
-import rate
+from boot_runner import debug_lines, machines, rate
 from shared_checks import check_report, dump
 
 PACED_TICKS = 40  # ticks of the paced run before the first key

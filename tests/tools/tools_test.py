@@ -33,7 +33,7 @@ def tool(name):
     return {"run.sh": [os.path.join(TOP, "tools", "run.sh")],
             "run-bench.sh": [os.path.join(TOP, "bench", "run-bench.sh")],
             "testpc": [os.path.join(BUILD, "testpc", "testpc")],
-            "stars-session": [os.path.join(BUILD, "bench", "stars-session")]}[name]
+            "stars-session": [os.path.join(BUILD, "harness", "stars-session")]}[name]
 
 
 SESSION = os.path.join(TOP, "tools", "headless-session.json")

@@ -6,7 +6,7 @@ two decimals (half-way rounds up), from 10000 on a whole number (half-way
 goes to the even neighbour); ten characters right-aligned, then " fps".
 """
 
-from shared_checks import rate_text as dosbox_rate_text
+from dosbox_runner import rate_text as dosbox_rate_text
 
 RATE_TICKS = 56
 TIMER_HZ = 1193180

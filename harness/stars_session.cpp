@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/gif_movie.h"
-#include "bench/loop_watch.h"
+#include "harness/gif_movie.h"
+#include "harness/loop_watch.h"
 #include "testpc/dos_prompt.h"
 #include "testpc/machine.h"
 #include "testpc/readback.h"

@@ -1,4 +1,4 @@
-#include "bench/gif_movie.h"
+#include "harness/gif_movie.h"
 
 #include <fcntl.h>
 #include <gif_lib.h>

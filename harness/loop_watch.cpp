@@ -1,4 +1,4 @@
-#include "bench/loop_watch.h"
+#include "harness/loop_watch.h"
 
 #include <algorithm>
 #include <stdexcept>
