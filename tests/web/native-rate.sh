@@ -9,7 +9,7 @@ set -u
 cycles=$1 stars=$2 dump=$3 keyin=$4 font=$5 work=$6 out=$7
 top=$(cd "$(dirname "$0")/../.." && pwd)
 rm -f "$out"
-export PYTHONPATH=$top/tools
+export PYTHONPATH=$top/harness PYTHONDONTWRITEBYTECODE=1
 python3 -m dosbox_runner run --machine svga_s3 --cycles "$cycles" --dump "$dump" --dump-tick 150 \
   --keys "18:20 170:0D" --keyin "$keyin" --work "$work" "$stars"
 status=$?
