@@ -1,9 +1,10 @@
-// Real-mode interrupt vectors.
+/// \file
+/// Real-mode interrupt vectors.
 #pragma once
 #include <stdint.h>
 #include "rt/far_ptr.h"
 
-// Straight from the vector table at 0000h.
+/// Straight from the vector table at 0000h.
 void ReadVector(uint8_t number, FarPtr& vector);
-// Through DOS.
+/// Through DOS.
 void WriteVector(uint8_t number, FarPtr vector);

@@ -1,27 +1,30 @@
-// Preparation of the active mode for banked drawing, and the write window's
-// moves over video memory in 64 KiB banks.
+/// \file
+/// Preparation of the active mode for banked drawing, and the write window's
+/// moves over video memory in 64 KiB banks.
 #pragma once
 #include <stdint.h>
 #include "vesa2/vbe_calls.h"
 
 // Window state: windows 0 = A, 1 = B; a bank number shifted left by
 // GranularityShift is a window position. All zero at start: window A, bank 0.
-extern uint8_t ReadWindow;
-extern uint8_t WriteWindow;
-extern uint8_t GranularityShift;
-extern uint8_t WriteBank;
-extern uint8_t ReadBank;
-// True while the write (read) window stands where no SelectWriteBank could
-// have put it, so WriteBank (ReadBank) names no bank: the next pixel moves
-// the write window whatever its bank.
+extern uint8_t ReadWindow;        ///< the window the driver reads through
+extern uint8_t WriteWindow;       ///< the window the pixel writers store through
+extern uint8_t GranularityShift;  ///< bank << shift = window position
+extern uint8_t WriteBank;         ///< the 64 KiB bank the write window shows
+extern uint8_t ReadBank;          ///< the 64 KiB bank the read window shows
+///@{
+/// True while the write (read) window stands where no SelectWriteBank could
+/// have put it, so WriteBank (ReadBank) names no bank: the next pixel moves
+/// the write window whatever its bank.
 extern bool WriteBankUnknown;
 extern bool ReadBankUnknown;
-// Added to every pixel offset; 0 after PrepareMode.
+///@}
+/// Added to every pixel offset; 0 after PrepareMode.
 extern uint32_t DrawBase;
 
-// GranularityShift from ModeInfo's WinGranularity; false when that is 0.
+/// GranularityShift from ModeInfo's WinGranularity; false when that is 0.
 bool DeriveGranularityShift();
-// Adopts the active mode: windows, shift, cached banks; fatal when unusable.
+/// Adopts the active mode: windows, shift, cached banks; fatal when unusable.
 void PrepareMode(uint16_t mode);
-// Moves the write window to a 64 KiB bank.
+/// Moves the write window to a 64 KiB bank.
 void SelectWriteBank(uint8_t bank);
