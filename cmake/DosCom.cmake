@@ -6,6 +6,8 @@ set(DOS_CXX_FLAGS
   -fno-threadsafe-statics -fno-use-cxa-atexit -mpreferred-stack-boundary=2
   -ffunction-sections -fdata-sections -Wall -Wextra -DDOS_TARGET=1)
 set(DOS_LINK_SCRIPT ${CMAKE_SOURCE_DIR}/rt/com.ld)
+# ld's options beside -m elf_i386 -nostdlib -T; the library's package passes them too.
+set(DOS_LINK_FLAGS --gc-sections --no-warn-rwx-segments)
 
 # add_dos_objects(NAME src...): an object library compiled for the DOS target.
 function(add_dos_objects NAME)
@@ -28,7 +30,7 @@ function(link_dos_com TARGET COM)
   set(elf ${dir}/${base}.elf)
   add_custom_command(OUTPUT ${elf} ${COM}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
-    COMMAND ld -m elf_i386 -nostdlib --gc-sections --no-warn-rwx-segments -T ${ARG_SCRIPT} -o ${elf} ${ARG_OBJECTS}
+    COMMAND ld -m elf_i386 -nostdlib ${DOS_LINK_FLAGS} -T ${ARG_SCRIPT} -o ${elf} ${ARG_OBJECTS}
     COMMAND objcopy -O binary ${elf} ${COM}
     DEPENDS ${ARG_DEPENDS} ${ARG_SCRIPT}
     COMMAND_EXPAND_LISTS VERBATIM)

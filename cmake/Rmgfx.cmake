@@ -1,0 +1,82 @@
+# rmgfx, the library for other DOS programs: the product folders' objects in
+# librmgfx.a, their headers, the start-up object and link script, a CMake
+# package and a pkg-config file. `cmake --install` puts them under a prefix:
+#   include/rmgfx/<folder>/*.h    lib/librmgfx.a
+#   lib/rmgfx/start.o, com.ld     lib/cmake/rmgfx/    lib/pkgconfig/rmgfx.pc
+# The objects are the ones STARS.COM is linked from, compiled once.
+set(RMGFX_VERSION ${PROJECT_VERSION})
+set(RMGFX_INCLUDE_DIR include/rmgfx)
+set(RMGFX_LIB_DIR lib)
+set(RMGFX_RT_DIR lib/rmgfx)
+set(RMGFX_CMAKE_DIR lib/cmake/rmgfx)
+
+# What a consumer compiles with: the DOS target's flags without our warnings.
+set(RMGFX_CXX_FLAGS ${DOS_CXX_FLAGS})
+list(REMOVE_ITEM RMGFX_CXX_FLAGS -Wall -Wextra)
+# How g++ links a .COM: 32-bit ld, none of the host's start files or
+# libraries (libgcc is 32-bit code), no build-id note for the script to drop.
+set(RMGFX_LINK_FLAGS -m16 -nostdlib -static -no-pie -Wl,--build-id=none)
+foreach(flag ${DOS_LINK_FLAGS})
+  list(APPEND RMGFX_LINK_FLAGS -Wl,${flag})
+endforeach()
+
+add_library(rmgfx STATIC)
+set_target_properties(rmgfx PROPERTIES LINKER_LANGUAGE CXX OUTPUT_NAME rmgfx
+  EXPORT_NAME rmgfx VERSION ${RMGFX_VERSION})
+target_include_directories(rmgfx INTERFACE
+  $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}> $<INSTALL_INTERFACE:${RMGFX_INCLUDE_DIR}>)
+target_compile_options(rmgfx INTERFACE
+  "$<$<COMPILE_LANGUAGE:CXX>:${RMGFX_CXX_FLAGS}>" $<$<COMPILE_LANGUAGE:ASM>:-m16>)
+target_link_options(rmgfx INTERFACE ${RMGFX_LINK_FLAGS}
+  $<INSTALL_INTERFACE:-Wl,-T,$<INSTALL_PREFIX>/${RMGFX_RT_DIR}/com.ld>
+  $<INSTALL_INTERFACE:$<INSTALL_PREFIX>/${RMGFX_RT_DIR}/start.o>)
+install(TARGETS rmgfx EXPORT rmgfxTargets ARCHIVE DESTINATION ${RMGFX_LIB_DIR})
+
+# rmgfx_library_part(OBJECTS [EXCLUDE regex]): a product folder's object
+# library goes into librmgfx.a (less the objects matching regex) and its
+# headers under include/rmgfx/<folder>, where their includes of
+# "<folder>/x.h" still resolve.
+function(rmgfx_library_part OBJECTS)
+  cmake_parse_arguments(ARG "" "EXCLUDE" "" ${ARGN})
+  if(ARG_EXCLUDE)
+    target_sources(rmgfx PRIVATE $<FILTER:$<TARGET_OBJECTS:${OBJECTS}>,EXCLUDE,${ARG_EXCLUDE}>)
+  else()
+    target_sources(rmgfx PRIVATE $<TARGET_OBJECTS:${OBJECTS}>)
+  endif()
+  add_dependencies(rmgfx ${OBJECTS})
+  file(GLOB headers RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  install(FILES ${headers} DESTINATION ${RMGFX_INCLUDE_DIR}/${folder})
+endfunction()
+
+# The CMake package: the imported target rmgfx::rmgfx, its version, and
+# rmgfx_add_com() to make a .COM of a consumer's executable.
+include(CMakePackageConfigHelpers)
+install(EXPORT rmgfxTargets NAMESPACE rmgfx:: DESTINATION ${RMGFX_CMAKE_DIR})
+configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/rmgfxConfig.cmake.in
+  ${CMAKE_BINARY_DIR}/rmgfx/rmgfxConfig.cmake INSTALL_DESTINATION ${RMGFX_CMAKE_DIR})
+# 16-bit code: the host's pointer size says nothing about it.
+write_basic_package_version_file(${CMAKE_BINARY_DIR}/rmgfx/rmgfxConfigVersion.cmake
+  VERSION ${RMGFX_VERSION} COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT)
+install(FILES ${CMAKE_BINARY_DIR}/rmgfx/rmgfxConfig.cmake
+  ${CMAKE_BINARY_DIR}/rmgfx/rmgfxConfigVersion.cmake ${CMAKE_CURRENT_LIST_DIR}/RmgfxCom.cmake
+  DESTINATION ${RMGFX_CMAKE_DIR})
+
+# pkg-config, for a Makefile: the same flags, the prefix found from the
+# .pc file's own place so that the installed tree may move.
+list(JOIN RMGFX_CXX_FLAGS " " RMGFX_PC_CFLAGS)
+list(JOIN RMGFX_LINK_FLAGS " " RMGFX_PC_LIBS)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/rmgfx.pc.in ${CMAKE_BINARY_DIR}/rmgfx/rmgfx.pc @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/rmgfx/rmgfx.pc DESTINATION ${RMGFX_LIB_DIR}/pkgconfig)
+install(FILES ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/CHANGELOG.md ${CMAKE_SOURCE_DIR}/docs/library.md
+  DESTINATION share/doc/rmgfx)
+
+# The reference from the headers' comments: `cmake --build <build> --target
+# rmgfx-docs` (not part of all); it fails on any Doxygen warning.
+find_program(RMGFX_DOXYGEN doxygen)
+set(RMGFX_DOXYFILE ${CMAKE_BINARY_DIR}/rmgfx/Doxyfile)
+configure_file(${CMAKE_SOURCE_DIR}/docs/Doxyfile.in ${RMGFX_DOXYFILE} @ONLY)
+add_custom_target(rmgfx-docs
+  COMMAND ${CMAKE_COMMAND} -DDOXYGEN=${RMGFX_DOXYGEN} -DDOXYFILE=${RMGFX_DOXYFILE}
+    -DOUT=${CMAKE_BINARY_DIR}/docs/rmgfx -P ${CMAKE_CURRENT_LIST_DIR}/RmgfxDocs.cmake
+  COMMENT "rmgfx reference" VERBATIM)
