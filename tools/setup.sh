@@ -19,7 +19,7 @@ case ${1:-test} in
   web) packages=("${build[@]}" "${web[@]}") ;;
   bench) packages=("${build[@]}" "${dosbox[@]}" "${emulators[@]}") ;;
   # x11-apps: xwd, for a test that reads the DOSBox window.
-  test) packages=("${build[@]}" "${dosbox[@]}" "${emulators[@]}" "${web[@]}" chromium x11-apps) ;;
+  test) packages=("${build[@]}" "${dosbox[@]}" "${emulators[@]}" "${web[@]}" chromium x11-apps doxygen) ;;
   *) echo "usage: tools/setup.sh [run|web|bench|test]" >&2; exit 64 ;;
 esac
 
