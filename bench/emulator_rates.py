@@ -31,7 +31,7 @@ def font_of(firmware, image, work):
 
 def shown_rate(firmware, stars, font, work, **options):
     with machines.start(firmware, stars, os.path.join(work, "stars"), 120, **options) as m:
-        first, second = ("spc", "ret") if isinstance(m, machines.Qemu) else ("space", "Return")
+        first, second = machines.run_keys(m)
         m.wait_ticks_after("boot ", 40)
         m.key(first)
         m.wait_line("set vector 1C ")

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "harness/gif_movie.h"
+#include "harness/stars_screen.h"
 #include "harness/loop_watch.h"
 #include "testpc/dos_prompt.h"
 #include "testpc/machine.h"
@@ -29,8 +30,10 @@ using testpc::StopReason;
 
 namespace {
 
-constexpr uint32_t kTextBytes = 8 * 320;  // rows 0..7 hold the rate text
-constexpr int kCells = 14;
+namespace facts = stars_screen;
+constexpr int kTextX = facts::kColumn * facts::kCellWidth, kTextY = facts::kRow * facts::kCellHeight;
+// The bytes of the pixel rows that hold the rate text.
+constexpr uint32_t kTextFrom = kTextY * 320, kTextBytes = facts::kCellHeight * 320;
 constexpr uint64_t kPollHz = 1000;
 constexpr int kMovieFps = 10;
 constexpr double kMoviePaced = 1.5;     // seconds of the paced run, up to the first key
@@ -104,7 +107,7 @@ int main(int argc, char** argv) {
   const std::string com = args[0], out = args[2];
   try {
     testpc::Scenario sc = testpc::Scenario::load(args[1]);
-    if (sc.keys.size() < 2) throw std::runtime_error("the scenario needs two keys");
+    if (sc.keys.size() < size_t(facts::kKeys)) throw std::runtime_error("the scenario needs two keys");
     if (cpu_hz) sc.cpu_hz = cpu_hz;
     std::string elf = com.substr(0, com.rfind('.')) + ".elf";
     testpc::Symbols sym = testpc::Symbols::load(elf);
@@ -148,7 +151,7 @@ int main(int argc, char** argv) {
     movie_end = hooked + m.at_seconds(kMovieMeasured) - m.at_seconds(0);
     next_frame = hooked;
     std::printf("measured run from %.3f s; times below are from there\n", m.seconds());
-    m.set_video_log_range(0, kTextBytes);
+    m.set_video_log_range(kTextFrom, kTextFrom + kTextBytes);
     m.clear_video_log();
     m.set_video_log(true);
 
@@ -176,10 +179,11 @@ int main(int argc, char** argv) {
       }
       if (drawing && mm.vga().mode() == 0x13) {
         drawing = false;
-        std::string text = testpc::read_glyph_text(mm, 0, 0, kCells, mm.read8(fg_at), mm.read8(bg_at));
+        std::string text =
+            testpc::read_glyph_text(mm, kTextX, kTextY, facts::kCells, mm.read8(fg_at), mm.read8(bg_at));
         if (text.find('\0') == std::string::npos) {
           double at = double(last_store - hooked) / double(mm.cpu_hz());
-          if (!placeholder_seen && reports.empty()) {
+          if (!placeholder_seen && reports.empty() && text == facts::kPlaceholder) {
             placeholder_seen = true;
             std::printf("placeholder at %.2f s: %s\n", at, text.c_str());
           } else {

@@ -14,7 +14,10 @@ FONTSEND's "font") come in between and are kept as they are.
 
 import re
 
-TICKS_PER_REPORT = 56  # the meter reports on every 56th tick after its hook
+from dosbox_runner import rate_text
+
+# The meter reports on every TICKS_PER_REPORT-th tick after its hook.
+TICKS_PER_REPORT = rate_text.FACTS["report"]["ticks"]
 
 _PATTERNS = {
     "boot": re.compile(r"^boot (\d+) bytes, vector 1C ([0-9A-F]{4}:[0-9A-F]{4})$"),

@@ -24,6 +24,8 @@ import sys
 import tempfile
 import time
 
+from dosbox_runner.rate_text import FACTS
+
 VGABIOS_PLAIN = "/usr/share/vgabios/vgabios.bin"
 VGABIOS_CIRRUS = "/usr/share/vgabios/vgabios.cirrus.bin"
 BOCHS_BIOS = "/usr/share/bochs/BIOS-bochs-latest"
@@ -386,6 +388,12 @@ class Bochs(Machine):
             rgb[3 * width * y + 1:3 * width * (y + 1):3] = row[1::4]
             rgb[3 * width * y + 2:3 * width * (y + 1):3] = row[0::4]
         return Image(width, height, bytes(rgb))
+
+
+def run_keys(machine):
+    """The two keys of a run (the first ends the paced run, the second the
+    measured run) as this machine takes them."""
+    return tuple(FACTS["keys"]["qemu" if isinstance(machine, Qemu) else "xdotool"])
 
 
 def start(firmware, image, work, limit=120, **options):

@@ -1,41 +1,47 @@
 """The meter's rate text from a frame count, and reading it off a screenshot.
 
 The meter divides the frames of a report by the time of RATE_TICKS timer
-ticks: rate = frames * 1193180 / (RATE_TICKS * 65536). Below 10000 it shows
-two decimals (half-way rounds up), from 10000 on a whole number (half-way
-goes to the even neighbour); ten characters right-aligned, then " fps".
+ticks: rate = frames * TIMER_HZ / (RATE_TICKS * TICK_DIVISOR). Below
+WHOLE_FROM it shows two decimals (half-way rounds up), from there on a whole
+number (half-way goes to the even neighbour); right-aligned in the number's
+cells, then the suffix. The figures are harness/stars_screen.json's.
 """
 
 from dosbox_runner import rate_text as dosbox_rate_text
 
-RATE_TICKS = 56
-TIMER_HZ = 1193180
-TICK_DIVISOR = 65536
+_REPORT = dosbox_rate_text.FACTS["report"]
+RATE_TICKS = _REPORT["ticks"]
+TIMER_HZ = _REPORT["timer_hz"]
+TICK_DIVISOR = _REPORT["tick_divisor"]
+WHOLE_FROM = _REPORT["whole_from"]
+EXTRA_FRAMES = _REPORT["extra_frames"]
 TICK_HZ = TIMER_HZ / TICK_DIVISOR
 
 
 def rate_text(frames, ticks=RATE_TICKS):
     num, den = frames * TIMER_HZ, ticks * TICK_DIVISOR
-    if num >= 10000 * den:
+    width = dosbox_rate_text.NUMBER_CELLS
+    if num >= WHOLE_FROM * den:
         whole, rest = divmod(num, den)
         if 2 * rest > den or (2 * rest == den and whole % 2):
             whole += 1
-        number = "%10d" % whole
+        number = "%*d" % (width, whole)
     else:
         hundredths = (100 * num + den // 2) // den
-        number = "%7d.%02d" % (hundredths // 100, hundredths % 100)
-    return number + " fps"
+        number = "%*d.%02d" % (width - 3, hundredths // 100, hundredths % 100)
+    return number + dosbox_rate_text.SUFFIX
 
 
 def frame_counts(polls, first):
     """The FrameCount a report can have seen, given the status calls that
     returned in its interval. Each frame adds one at its start and polls at
     its end, and the frame after a report (or, for the first, the call ahead
-    of the first frame) adds one more; a tick lands after a frame's start
-    and before its poll unless it falls in the few instructions between
-    them, so each end of the interval may shift the count by one frame."""
-    low = polls + 1 if first else polls
-    return list(range(low, polls + 3))
+    of the first frame) adds EXTRA_FRAMES more; a tick lands after a frame's
+    start and before its poll unless it falls in the few instructions
+    between them, so each end of the interval may shift the count by one
+    frame."""
+    low = polls + EXTRA_FRAMES if first else polls
+    return list(range(low, polls + EXTRA_FRAMES + 2))
 
 
 class _Cells:
@@ -83,25 +89,28 @@ def _positions(image, colour):
 
 
 def find_text_origin(image, font, scales=(1, 2)):
-    """(x, y, scale, colour) of the top-left corner of the 14-cell rate
-    text: where " fps" stands in cells 10 to 13 in a bright colour on black.
-    The emulators' windows put the 320x200 screen at an offset, may double
-    it, and may show other white things around it."""
+    """(x, y, scale, colour) of the top-left corner of the rate text: where
+    its suffix (" fps") stands after the number's cells in a bright colour on
+    black. The emulators' windows put the 320x200 screen at an offset, may
+    double it, and may show other white things around it."""
     black = b"\0\0\0"
     colours = {image.data[i:i + 3] for i in range(0, len(image.data), 3)}
-    f, p, s = (font[8 * ord(c):8 * ord(c) + 8] for c in "fps")
+    suffix = dosbox_rate_text.SUFFIX
+    letters = suffix.lstrip()
+    at = dosbox_rate_text.NUMBER_CELLS + len(suffix) - len(letters)  # the cell of "f"
+    f, p, s = (font[8 * ord(c):8 * ord(c) + 8] for c in letters)
     r0 = next(r for r in range(8) if f[r])
     c0 = next(c for c in range(8) if f[r0] & (0x80 >> c))
     for colour in sorted((c for c in colours if min(c) >= 0xC0), key=sum, reverse=True):
         for x, y in _positions(image, colour):
             for scale in scales:
                 fx, fy = x - scale * c0, y - scale * r0
-                if fx - 11 * 8 * scale < 0 or fy < 0:
+                if fx - at * 8 * scale < 0 or fy < 0:
                     continue
                 if (_glyph_at(image, fx, fy, scale, f, colour, black)
                         and _glyph_at(image, fx + 8 * scale, fy, scale, p, colour, black)
                         and _glyph_at(image, fx + 16 * scale, fy, scale, s, colour, black)):
-                    return fx - 11 * 8 * scale, fy, scale, colour
+                    return fx - at * 8 * scale, fy, scale, colour
     return None
 
 
@@ -112,6 +121,7 @@ def read_rate(image, font):
     if found is None:
         return None, ["no \" fps\" in the brightest colour on black anywhere on the screen"]
     x0, y0, scale, fg = found
-    cells = _Cells(image, x0, y0, scale)
+    # The reader counts from the screen's corner, the text's place included.
+    cells = _Cells(image, x0 - dosbox_rate_text.X * scale, y0 - dosbox_rate_text.Y * scale, scale)
     text, faults = dosbox_rate_text.read_cells(cells, font, int.from_bytes(fg, "big"), 0)
     return text, cells.faults[:4] + faults[:8]

@@ -1,14 +1,29 @@
 """The meter's rate text read off a mode 13h screen dump with the BIOS font.
 
-The 14 cells of rows 0-7, columns 0-111, each a glyph of the 8x8 font in
-the palette's brightest entry on its darkest, as the meter picks them.
+Where the text is, what it may hold and how a report counts its frames are
+in harness/stars_screen.json (FACTS here): CELLS cells of 8x8 pixels from
+(X, Y), each a glyph of the 8x8 font in the palette's brightest entry on
+its darkest, as the meter picks them.
 """
+
+import json
+import os
 
 from . import palette
 
-CELLS = 14
-# The characters a rate text may hold, and '?' to tell the placeholder.
-CANDIDATES = " 0123456789.fps?"
+# realpath: tools/dosbox_runner links here until the page tests take harness/.
+with open(os.path.join(os.path.dirname(os.path.dirname(os.path.realpath(__file__))),
+                       "stars_screen.json")) as _f:
+    FACTS = json.load(_f)
+_TEXT = FACTS["rate_text"]
+CELLS = _TEXT["cells"]
+CELL_WIDTH, CELL_HEIGHT = _TEXT["cell_width"], _TEXT["cell_height"]
+X, Y = _TEXT["column"] * CELL_WIDTH, _TEXT["row"] * CELL_HEIGHT
+PLACEHOLDER = _TEXT["placeholder"]
+NUMBER_CELLS = _TEXT["number_cells"]
+SUFFIX = _TEXT["suffix"]
+# The characters a rate text may hold, and those of the placeholder.
+CANDIDATES = "".join(dict.fromkeys(_TEXT["characters"] + PLACEHOLDER))
 
 
 def colours(dump):
@@ -35,13 +50,14 @@ def read_cells(dump, font, fg, bg):
     text, faults = "", []
     for cell in range(CELLS):
         rows = []
-        for r in range(8):
+        for r in range(CELL_HEIGHT):
             bits = 0
-            for p in range(8):
-                v = dump.pixel(cell * 8 + p, r)
+            for p in range(CELL_WIDTH):
+                x, y = X + cell * CELL_WIDTH + p, Y + r
+                v = dump.pixel(x, y)
                 if v not in (fg, bg):
                     faults.append("pixel (%d, %d) is %02Xh, neither fg %02Xh nor bg %02Xh"
-                                  % (cell * 8 + p, r, v, fg, bg))
+                                  % (x, y, v, fg, bg))
                 bits |= (v == fg) << (7 - p)
             rows.append(bits)
         c = glyphs.get(bytes(rows))

@@ -27,13 +27,7 @@ PACED_TICKS = 40  # ticks of the paced run before the first key
 # Ticks after a report before the screen is read: Bochs shows video memory
 # in its window a few emulated milliseconds late.
 SCREEN_LAG = 4
-PLACEHOLDER = "?????????? fps"
-
-
-def keys(machine):
-    if isinstance(machine, machines.Qemu):
-        return "spc", "ret"
-    return "space", "Return"
+PLACEHOLDER = rate.dosbox_rate_text.PLACEHOLDER
 
 
 def screen_rows(screen):
@@ -94,7 +88,7 @@ def whole(args):
     options = {"icount": args.icount} if args.icount is not None else {}
     faults = []
     with machines.start(args.firmware, args.image, args.work, args.limit, **options) as m:
-        first_key, second_key = keys(m)
+        first_key, second_key = machines.run_keys(m)
         m.wait_line("boot ")
         m.wait_ticks_after("boot ", PACED_TICKS)
         m.key(first_key)

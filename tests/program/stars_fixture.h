@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "harness/stars_screen.h"
 #include "testpc/machine.h"
 #include "testpc/symbols.h"
 #include "testpc/vga.h"
@@ -22,8 +23,8 @@ inline testpc::Scenario TwoKeys(double first, double second, uint64_t cpu_hz = 2
   s.cpu_hz = cpu_hz;
   s.start_time = kStartTime;
   s.seconds = second + 5;
-  s.keys.push_back(testpc::named_key("space", first));
-  s.keys.push_back(testpc::named_key("enter", second));
+  s.keys.push_back(testpc::named_key(stars_screen::kScenarioKeys[0], first));
+  s.keys.push_back(testpc::named_key(stars_screen::kScenarioKeys[1], second));
   return s;
 }
 

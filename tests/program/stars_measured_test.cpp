@@ -55,7 +55,7 @@ TEST_F(MeasuredRun, EachReportShowsTheFormulaOverTheFramesDrawn) {
       size_t p = std::upper_bound(begins.begin(), begins.end(), reports[j]) - begins.begin();
       ASSERT_GT(p, 0u);
       ASSERT_LT(reports[j], ends[p - 1]) << "the report fell between two passes";
-      const uint32_t frames = CountIn(begins, since, reports[j]) + 1;
+      const uint32_t frames = CountIn(begins, since, reports[j]) + stars_screen::kExtraFrames;
       since = reports[j];
       const std::string text = Read(draws[j + 1]);
       EXPECT_EQ(text, ExpectedRateText(frames)) << frames << " frames";

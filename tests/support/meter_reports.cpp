@@ -6,23 +6,26 @@
 #include "testpc/code_scan.h"
 
 // Worked out here from the formula, not with the program's own code: the
-// rate is frames * 1193180 / (56 * 65536) frames a second, shown whole from
-// 10000 up (half-way to the even neighbour), else to two decimals.
+// rate is frames * kTimerHz / (kReportTicks * kTickDivisor) frames a second,
+// shown whole from kWholeFrom up (half-way to the even neighbour), else to
+// two decimals (harness/stars_screen.json).
 std::string ExpectedRateText(uint32_t frames) {
-  const unsigned __int128 numerator = static_cast<unsigned __int128>(frames) * 1193180u;
-  const uint64_t denominator = uint64_t{kReportTickPeriods} * 65536u;
+  using namespace stars_screen;
+  const unsigned __int128 numerator = static_cast<unsigned __int128>(frames) * kTimerHz;
+  const uint64_t denominator = uint64_t{kReportTickPeriods} * kTickDivisor;
   char number[32];
-  if (numerator >= static_cast<unsigned __int128>(10000u) * denominator) {
+  if (numerator >= static_cast<unsigned __int128>(kWholeFrom) * denominator) {
     uint64_t whole = static_cast<uint64_t>(numerator / denominator);
     unsigned __int128 twice = 2 * (numerator % denominator);
     if (twice > denominator || (twice == denominator && (whole & 1))) ++whole;
-    std::snprintf(number, sizeof number, "%10llu", static_cast<unsigned long long>(whole));
+    std::snprintf(number, sizeof number, "%*llu", kNumberCells, static_cast<unsigned long long>(whole));
   } else {
     uint64_t hundredths = static_cast<uint64_t>((numerator * 100 + denominator / 2) / denominator);
-    std::snprintf(number, sizeof number, "%7llu.%02llu", static_cast<unsigned long long>(hundredths / 100),
+    std::snprintf(number, sizeof number, "%*llu.%02llu", kNumberCells - 3,
+                  static_cast<unsigned long long>(hundredths / 100),
                   static_cast<unsigned long long>(hundredths % 100));
   }
-  return std::string(number) + " fps";
+  return std::string(number) + kSuffix;
 }
 
 std::vector<uint32_t> FrameCountIncrements(const testpc::Machine& m, const testpc::Symbols& symbols) {

@@ -5,14 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "harness/stars_screen.h"
 #include "testpc/machine.h"
 #include "testpc/symbols.h"
 
 // A report divides the frames of its 56 tick periods by their time.
-constexpr uint32_t kReportTickPeriods = 56;
+constexpr uint32_t kReportTickPeriods = stars_screen::kReportTicks;
 
 // The 14-character rate text of a report that counted `frames`, from the
-// formula (not the program's code).
+// formula in harness/stars_screen.json (not the program's code).
 std::string ExpectedRateText(uint32_t frames);
 
 // Where the program's image increments FrameCount in one instruction

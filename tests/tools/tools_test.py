@@ -8,6 +8,7 @@ Runs tools/run.sh and bench/run-bench.sh with STARS_BUILD=BUILD (already
 built, so they only check it), and BUILD's testpc and stars-session.
 """
 
+import json
 import os
 import shutil
 import struct
@@ -37,6 +38,11 @@ def tool(name):
 
 
 SESSION = os.path.join(TOP, "tools", "headless-session.json")
+with open(os.path.join(TOP, "harness", "stars_screen.json")) as f:
+    TEXT = json.load(f)["rate_text"]
+# The rate text's pixels on the 320x200 screen: [left, right) x [top, bottom).
+TEXT_LEFT, TEXT_TOP = TEXT["column"] * TEXT["cell_width"], TEXT["row"] * TEXT["cell_height"]
+TEXT_RIGHT, TEXT_BOTTOM = TEXT_LEFT + TEXT["cells"] * TEXT["cell_width"], TEXT_TOP + TEXT["cell_height"]
 
 
 class WindowScreen:
@@ -56,16 +62,16 @@ class WindowScreen:
         order = "<" if fields[7] == 0 else ">"
         self.stars = self.stars_on_top = 0
         lit = []
-        text_rows = height * 8 // 200
-        text_width = width * 112 // 320
+        top, bottom = height * TEXT_TOP // 200, height * TEXT_BOTTOM // 200
+        left, right = width * TEXT_LEFT // 320, width * TEXT_RIGHT // 320
         for y in range(height):
             row = struct.unpack_from("%s%dI" % (order, width), pixels, y * line)
             for x, v in enumerate(row):
                 r, g, b = ((v & m) >> sh for m, sh in zip(masks, shifts))
                 if r == 0 and b == 0 and g > 0:
                     self.stars += 1
-                    self.stars_on_top += y < text_rows
-                elif y < text_rows and x < text_width and r + g + b > 300:
+                    self.stars_on_top += top <= y < bottom
+                elif top <= y < bottom and left <= x < right and r + g + b > 300:
                     lit.append((x, y))
         self.text = tuple(lit) or None
 
