@@ -38,6 +38,7 @@ grep -q ' T _Z12Vesa2Startupv$' <<<"$archive_syms" || fail "no Vesa2Startup in l
 got=$(PKG_CONFIG_PATH=$p/lib/pkgconfig pkg-config --modversion rmgfx)
 [ "$got" = "$version" ] || fail "rmgfx.pc says $got, the project $version"
 head -1 "$source/CHANGELOG.md" | grep -q "$version" || fail "CHANGELOG.md does not start with $version"
+grep -q "rmgfx $version" "$p/share/doc/rmgfx/library.md" || fail "docs/library.md does not name rmgfx $version"
 
 # The version file: this version found, a later major refused.
 mkdir -p "$work/version-check"
