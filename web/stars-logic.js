@@ -3,12 +3,20 @@
 // a run, the clicks, the start-up batch and DOSBox set-up, keys, the results
 // kept over a visit and the screen's scale.
 
-export const PLACEHOLDER = "?????????? fps";
-export const RATE = /^ *([0-9]+\.[0-9]{2}|[0-9]+) fps$/;
+// Where and how STARS.COM shows its rate, from the harness's facts
+// (stars_screen.json, served as stars-screen.json): the cells, their
+// characters, the placeholder and the form of a report.
+export function rateLayout(facts) {
+  const t = facts.rate_text;
+  const escape = (text) => text.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
+  const characters = [...new Set(t.characters + t.placeholder)].join("");
+  return {
+    row: t.row, column: t.column, cells: t.cells, cellWidth: t.cell_width, cellHeight: t.cell_height,
+    characters, placeholder: t.placeholder,
+    rate: new RegExp(`^ *([0-9]+\\.[0-9]{2}|[0-9]+)${escape(t.suffix)}$`),
+  };
+}
 
-const CELLS = 14;
-// The characters a rate text may hold; '?' tells the placeholder.
-const CANDIDATES = " 0123456789.fps?";
 // A click that comes this many frames after a report read as a change of
 // text belongs to that report.
 const CLICK_SAME_REPORT_FRAMES = 35;
@@ -19,14 +27,15 @@ const REPEAT_FRAMES = 4;
 // a constant level.
 const CLICK_SWING = 0.05;
 
-// The glyphs of the candidate characters in an 8x8 font (2048 bytes, eight
-// row bytes a character, bit 7 leftmost), keyed by their row bytes.
-export function glyphTable(font) {
+// The glyphs of the characters a rate text may hold in an 8x8 font (2048
+// bytes, eight row bytes a character, bit 7 leftmost), keyed by their row
+// bytes.
+export function glyphTable(font, layout) {
   if (!font || font.length !== 2048) {
     throw new Error(`a BIOS 8x8 font has 2048 bytes, not ${font ? font.length : 0}`);
   }
   const table = new Map();
-  for (const c of CANDIDATES) {
+  for (const c of layout.characters) {
     const code = c.charCodeAt(0);
     const key = Array.from(font.subarray(code * 8, code * 8 + 8)).join(",");
     if (table.has(key)) throw new Error(`the font draws '${table.get(key)}' and '${c}' alike`);
@@ -35,19 +44,25 @@ export function glyphTable(font) {
   return table;
 }
 
-// The text of the 14 cells at the top-left of a 320x200 RGB frame (3 bytes a
-// pixel), or null unless they hold exactly two colours, the brighter drawn
-// on the darker, and every cell is a candidate glyph.
-export function readCells(rgb, width, height, glyphs) {
+// The text of the rate's cells in a 320x200 RGB frame (3 bytes a pixel), or
+// null unless they hold exactly two colours, the brighter drawn on the
+// darker, and every cell is a glyph of the table.
+export function readCells(rgb, width, height, glyphs, layout) {
   if (width !== 320 || height !== 200 || !glyphs) return null;
+  const { cells, cellWidth: w, cellHeight: h } = layout;
+  const x0 = layout.column * w;
+  const y0 = layout.row * h;
+  const key = (x, y) => {
+    const at = ((y0 + y) * width + x0 + x) * 3;
+    return (rgb[at] << 16) | (rgb[at + 1] << 8) | rgb[at + 2];
+  };
   const colours = new Map();
-  for (let y = 0; y < 8; y++) {
-    for (let x = 0; x < CELLS * 8; x++) {
-      const at = (y * width + x) * 3;
-      const key = (rgb[at] << 16) | (rgb[at + 1] << 8) | rgb[at + 2];
-      if (!colours.has(key)) {
+  for (let y = 0; y < h; y++) {
+    for (let x = 0; x < cells * w; x++) {
+      const k = key(x, y);
+      if (!colours.has(k)) {
         if (colours.size === 2) return null;
-        colours.set(key, rgb[at] + rgb[at + 1] + rgb[at + 2]);
+        colours.set(k, ((k >> 16) & 255) + ((k >> 8) & 255) + (k & 255));
       }
     }
   }
@@ -55,15 +70,11 @@ export function readCells(rgb, width, height, glyphs) {
   const [a, b] = [...colours.entries()];
   const fg = a[1] > b[1] ? a[0] : b[0];
   let text = "";
-  for (let cell = 0; cell < CELLS; cell++) {
+  for (let cell = 0; cell < cells; cell++) {
     const rows = [];
-    for (let y = 0; y < 8; y++) {
+    for (let y = 0; y < h; y++) {
       let bits = 0;
-      for (let p = 0; p < 8; p++) {
-        const at = (y * width + cell * 8 + p) * 3;
-        const key = (rgb[at] << 16) | (rgb[at + 1] << 8) | rgb[at + 2];
-        if (key === fg) bits |= 0x80 >> p;
-      }
+      for (let p = 0; p < w; p++) if (key(cell * w + p, y) === fg) bits |= 0x80 >> p;
       rows.push(bits);
     }
     const c = glyphs.get(rows.join(","));
@@ -76,8 +87,9 @@ export function readCells(rgb, width, height, glyphs) {
 // The reports of one run, from the texts read frame by frame and the clicks
 // heard. Times are milliseconds; report times are seconds from the first
 // frame that showed the placeholder.
-export function createReportTracker() {
+export function createReportTracker(layout) {
   return {
+    layout,
     measuring: false, start: 0, last: null, reports: [],
     framesSinceReport: Infinity, framesSinceClick: null, clickTime: 0,
   };
@@ -98,7 +110,7 @@ function addReport(tracker, text, time) {
 // completes, or null.
 export function trackFrame(tracker, text, time) {
   tracker.framesSinceReport++;
-  if (text === PLACEHOLDER) {
+  if (text === tracker.layout.placeholder) {
     if (!tracker.measuring) {
       tracker.measuring = true;
       tracker.start = time;
@@ -106,7 +118,7 @@ export function trackFrame(tracker, text, time) {
     tracker.last = text;
     return null;
   }
-  if (!tracker.measuring || text === null || !RATE.test(text)) return null;
+  if (!tracker.measuring || text === null || !tracker.layout.rate.test(text)) return null;
   let report = null;
   if (text !== tracker.last) {
     report = addReport(tracker, text, time);

@@ -1,7 +1,9 @@
 // STARS.COM in the browser: the page around a run (stars-run.js): its
 // controls, the keys that go to DOS only while the screen has the focus,
 // the touch keys, the reports and their plot, the results of the visit.
-import { keyNumber, isBrowserKey, typedKeys, cyclesFromQuery, SHIFT_KEY, FIRST_REPORT_NOTE } from "./stars-logic.js";
+import {
+  keyNumber, isBrowserKey, typedKeys, cyclesFromQuery, rateLayout, SHIFT_KEY, FIRST_REPORT_NOTE,
+} from "./stars-logic.js";
 import { startRun } from "./stars-run.js";
 import { drawPlot } from "./stars-plot.js";
 import { createScreen } from "./stars-screen.js";
@@ -18,6 +20,11 @@ let run = null;
 let runs = 0;
 let record = null;
 let speaker = null;
+// Where the program shows its rate: the harness's facts, served beside the page.
+const layout = fetch("stars-screen.json").then((r) => {
+  if (!r.ok) throw new Error(`stars-screen.json: ${r.status} ${r.statusText}`);
+  return r.json();
+}).then(rateLayout);
 
 function emulatorVersion() {
   return typeof emulators === "undefined" ? "(not loaded)" : emulators.version;
@@ -97,6 +104,13 @@ async function begin() {
   setPhase("loading", "Stopping the last run…");
   await stopRun();
   const cycles = ui.cycles.value;
+  let rate;
+  try {
+    rate = await layout;
+  } catch (error) {
+    fail("The page cannot read the rate text", error);
+    return;
+  }
   const n = ++runs;
   clearRun(cycles);
   results.linkTo(cycles);
@@ -106,6 +120,7 @@ async function begin() {
   run = startRun({
     cycles,
     canvas: ui.screen,
+    layout: rate,
     on: {
       phase: (phase, message) => current() && setPhase(phase, message),
       fail: (what, error) => current() && fail(what, error),

@@ -31,7 +31,7 @@ async function endEmulator(ci) {
 
 // `on`: phase(name, message), fail(what, error), firstFrame(ms), rateText(text),
 // report(report, reports), exit(code), console(text), sound(samples, rate).
-export function startRun({ cycles, canvas, on }) {
+export function startRun({ cycles, canvas, layout, on }) {
   const started = performance.now();
   const me = {
     ci: null, stopped: false, frames: 0, glyphs: null, fontAsked: false, ended: false,
@@ -51,7 +51,7 @@ export function startRun({ cycles, canvas, on }) {
   }, NO_PICTURE_MS);
 
   const context = canvas.getContext("2d");
-  const tracker = createReportTracker();
+  const tracker = createReportTracker(layout);
   const clicks = createClickDetector();
   let image = null;
   let consoleText = "";
@@ -96,14 +96,14 @@ export function startRun({ cycles, canvas, on }) {
         if (!saved) throw new Error("FONTDUMP.COM left no 2048-byte FONT.BIN on C:");
         return me.ci.fsReadFile("FONT.BIN");
       }).then((font) => {
-        if (live()) me.glyphs = glyphTable(font);
+        if (live()) me.glyphs = glyphTable(font, layout);
       }).catch((error) => live() && on.fail("The rate cannot be read off the screen", error));
     }
     if (me.phase === "starting") {
       phase("paced", "Paced run: one frame per vertical retrace. Press a key (e.g. Space) to start the measured run.");
     }
     if (!me.glyphs) return;
-    const text = readCells(rgb, 320, 200, me.glyphs);
+    const text = readCells(rgb, 320, 200, me.glyphs, layout);
     on.rateText(text === null ? "" : text);
     const wasMeasuring = tracker.measuring;
     const report = trackFrame(tracker, text, performance.now());

@@ -6,8 +6,10 @@ import fs from "node:fs";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
 
-export const RATE = /^ *[0-9]+(\.[0-9]{2})? fps$/;
-export const PLACEHOLDER = "?????????? fps";
+// Where the program shows its rate, from the harness.
+const facts = JSON.parse(fs.readFileSync(new URL("../../harness/stars_screen.json", import.meta.url))).rate_text;
+export const RATE = new RegExp(`^ *[0-9]+(\\.[0-9]{2})?${facts.suffix}$`);
+export const PLACEHOLDER = facts.placeholder;
 export const TOLERANCE = 0.02;
 // Waits are for states; this bound only ends a wait for one that never
 // comes, however slow or loaded the machine.

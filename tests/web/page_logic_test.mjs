@@ -2,11 +2,16 @@
 // detector and the exit-code batch, on small fixtures under node.
 import { test } from "node:test";
 import assert from "node:assert/strict";
+import fs from "node:fs";
 import {
-  PLACEHOLDER, glyphTable, readCells, createReportTracker, trackFrame, trackClick,
+  rateLayout, glyphTable, readCells, createReportTracker, trackFrame, trackClick,
   createClickDetector, clickStarts, startupBatch, EXIT_LINE, frameGeometry, isBrowserKey,
   typedKeys, meanAfterFirst, runResult, resultsCsv, cyclesFromQuery, screenScale, SHIFT_KEY,
 } from "../../web/stars-logic.js";
+
+// The harness's facts, as the page is served them.
+const LAYOUT = rateLayout(JSON.parse(fs.readFileSync(new URL("../../harness/stars_screen.json", import.meta.url))));
+const PLACEHOLDER = LAYOUT.placeholder;
 
 // A made-up 8x8 font: every character its own rows, the blank empty.
 function makeFont() {
@@ -44,7 +49,7 @@ function draw(rgb, text, fg, bg, font = FONT) {
 }
 
 test("the top-left cells read as text only when they are glyphs, brighter on darker", () => {
-  const glyphs = glyphTable(FONT);
+  const glyphs = glyphTable(FONT, LAYOUT);
   const cases = [
     { name: "a rate, white on black", text: "   2538.65 fps", fg: WHITE, bg: BLACK, want: "   2538.65 fps" },
     { name: "the placeholder", text: PLACEHOLDER, fg: WHITE, bg: BLACK, want: PLACEHOLDER },
@@ -56,26 +61,26 @@ test("the top-left cells read as text only when they are glyphs, brighter on dar
   for (const c of cases) {
     const rgb = frame();
     draw(rgb, c.text, c.fg, c.bg);
-    assert.equal(readCells(rgb, 320, 200, glyphs), c.want, c.name);
+    assert.equal(readCells(rgb, 320, 200, glyphs, LAYOUT), c.want, c.name);
   }
 
   const star = frame();
   draw(star, "   2538.65 fps", WHITE, BLACK);
   put(star, 100, 3, GREEN);
-  assert.equal(readCells(star, 320, 200, glyphs), null, "a star pixel is a third colour");
+  assert.equal(readCells(star, 320, 200, glyphs, LAYOUT), null, "a star pixel is a third colour");
 
   const paced = frame();
   for (const [x, y] of [[3, 1], [40, 6], [77, 2]]) put(paced, x, y, GREEN);
-  assert.equal(readCells(paced, 320, 200, glyphs), null, "stars alone are no text");
+  assert.equal(readCells(paced, 320, 200, glyphs, LAYOUT), null, "stars alone are no text");
 
-  assert.equal(readCells(frame(640, 400), 640, 400, glyphs), null, "a text-mode frame");
+  assert.equal(readCells(frame(640, 400), 640, 400, glyphs, LAYOUT), null, "a text-mode frame");
 });
 
 test("the glyph table refuses a font that is none or that draws two rate characters alike", () => {
-  assert.throws(() => glyphTable(new Uint8Array(1024)), /2048 bytes, not 1024/);
+  assert.throws(() => glyphTable(new Uint8Array(1024), LAYOUT), /2048 bytes, not 1024/);
   const twins = makeFont();
   twins.copyWithin("1".charCodeAt(0) * 8, "7".charCodeAt(0) * 8, "7".charCodeAt(0) * 8 + 8);
-  assert.throws(() => glyphTable(twins), /'1' and '7' alike|'7' and '1' alike/);
+  assert.throws(() => glyphTable(twins, LAYOUT), /'1' and '7' alike|'7' and '1' alike/);
 });
 
 // Events: a string or null is one frame's text, "click" a click heard.
@@ -122,7 +127,7 @@ test("reports: a change of text, or a click followed by the same text", () => {
     },
   ];
   for (const c of cases) {
-    const tracker = createReportTracker();
+    const tracker = createReportTracker(LAYOUT);
     let time = 1000;
     for (const e of c.events) {
       if (e === "click") {
