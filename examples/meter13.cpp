@@ -41,7 +41,8 @@ extern "C" int ProgramMain() {
     x = static_cast<uint16_t>(x + 1 == Mode13Width - Side ? 0 : x + 1);
     FillSquare(x, Yellow);
   }
-  // The vector back before anything else; the key stays for DOS unless flushed.
+  // The tick vector back first; then the key out of the buffer, so that DOS
+  // does not read it at its prompt.
   MeterStop();
   FlushKeys();
   LeaveToText();
