@@ -11,8 +11,7 @@ import os
 
 from . import palette
 
-# realpath: tools/dosbox_runner links here until the page tests take harness/.
-with open(os.path.join(os.path.dirname(os.path.dirname(os.path.realpath(__file__))),
+with open(os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
                        "stars_screen.json")) as _f:
     FACTS = json.load(_f)
 _TEXT = FACTS["rate_text"]

@@ -19,8 +19,7 @@ import time
 
 from . import dump, rate_text
 
-# realpath: tools/dosbox_runner links here until the page tests take harness/.
-CONF = os.path.join(os.path.dirname(os.path.dirname(os.path.realpath(__file__))), "dosbox.conf")
+CONF = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "dosbox.conf")
 
 # What a headless run sets over CONF besides its machine, cycles and drives.
 HEADLESS = {

@@ -1,1 +1,0 @@
-../../../harness/dos/fontdump.S
