@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "harness/loop_watch.h"
 #include "framemeter/rate_text.h"
+#include "harness/loop_watch.h"
 #include "testpc/machine.h"
 #include "testpc/symbols.h"
 
@@ -44,319 +44,326 @@ constexpr double kDosboxGoal = 0.98;       // STARS.COM's DOSBox rate over REFLO
 [[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what); }
 
 std::string ElfOf(const std::string& com) {
-  std::string elf = com;
-  size_t dot = elf.rfind('.');
-  if (dot == std::string::npos) Fail("no extension: " + com);
-  return elf.substr(0, dot) + ".elf";
+    std::string elf = com;
+    size_t dot = elf.rfind('.');
+    if (dot == std::string::npos) Fail("no extension: " + com);
+    return elf.substr(0, dot) + ".elf";
 }
 
 size_t FileSize(const std::string& path) {
-  std::ifstream f(path, std::ios::binary | std::ios::ate);
-  if (!f) Fail("cannot open " + path);
-  return static_cast<size_t>(f.tellg());
+    std::ifstream f(path, std::ios::binary | std::ios::ate);
+    if (!f) Fail("cannot open " + path);
+    return static_cast<size_t>(f.tellg());
 }
 
 testpc::Scenario Session(double first_key, double second_key) {
-  testpc::Scenario s;
-  s.cpu_hz = kCpuHz;
-  s.start_time = 12 * 3600 + 34 * 60 + 56.78;
-  s.seconds = second_key + 2;
-  s.keys.push_back(testpc::named_key("space", first_key));
-  s.keys.push_back(testpc::named_key("enter", second_key));
-  return s;
+    testpc::Scenario s;
+    s.cpu_hz = kCpuHz;
+    s.start_time = 12 * 3600 + 34 * 60 + 56.78;
+    s.seconds = second_key + 2;
+    s.keys.push_back(testpc::named_key("space", first_key));
+    s.keys.push_back(testpc::named_key("enter", second_key));
+    return s;
 }
 
 // Offset of the first byte sequence `want` in [from, from + size) of the segment.
 uint16_t Find(const Machine& m, uint16_t from, uint32_t size, const std::vector<uint8_t>& want, const char* what) {
-  std::vector<uint8_t> code = m.read_bytes(m.program(from), size);
-  auto it = std::search(code.begin(), code.end(), want.begin(), want.end());
-  if (it == code.end()) Fail(std::string("not found: ") + what);
-  return static_cast<uint16_t>(from + (it - code.begin()));
+    std::vector<uint8_t> code = m.read_bytes(m.program(from), size);
+    auto it = std::search(code.begin(), code.end(), want.begin(), want.end());
+    if (it == code.end()) Fail(std::string("not found: ") + what);
+    return static_cast<uint16_t>(from + (it - code.begin()));
 }
 
 struct Spread {
-  size_t n = 0;
-  double mean = 0;
-  uint64_t min = 0, max = 0;
-  void add_all(const std::vector<uint64_t>& v) {
-    if (v.empty()) return;
-    n = v.size();
-    mean = std::accumulate(v.begin(), v.end(), 0.0) / double(n);
-    min = *std::min_element(v.begin(), v.end());
-    max = *std::max_element(v.begin(), v.end());
-  }
+    size_t n = 0;
+    double mean = 0;
+    uint64_t min = 0, max = 0;
+    void add_all(const std::vector<uint64_t>& v) {
+        if (v.empty()) return;
+        n = v.size();
+        mean = std::accumulate(v.begin(), v.end(), 0.0) / double(n);
+        min = *std::min_element(v.begin(), v.end());
+        max = *std::max_element(v.begin(), v.end());
+    }
 };
 
 struct Figures {
-  Spread frame;          // instructions from one loop increment to the next
-  double per_star = 0;   // instructions from one star's erase to the next star's
-  size_t star_frames = 0;
-  Spread ordinary_tick, click_tick, report_tick, redraw;
-  size_t size = 0;
-  std::string shown;     // the rate text of the last report
+    Spread frame;         // instructions from one loop increment to the next
+    double per_star = 0;  // instructions from one star's erase to the next star's
+    size_t star_frames = 0;
+    Spread ordinary_tick, click_tick, report_tick, redraw;
+    size_t size = 0;
+    std::string shown;  // the rate text of the last report
 };
 
 // Mean gap between consecutive erase stores over the plain frames in the log.
 double PerStar(const Machine& m, const std::vector<std::pair<uint64_t, uint64_t>>& frames, size_t& used) {
-  const auto& log = m.video_stores();
-  std::vector<uint64_t> at;
-  for (const auto& v : log) at.push_back(v.instruction);
-  double sum = 0;
-  used = 0;
-  for (const auto& f : frames) {
-    size_t i = std::lower_bound(at.begin(), at.end(), f.first) - at.begin();
-    size_t j = std::lower_bound(at.begin(), at.end(), f.second) - at.begin();
-    if (j - i != 1000) continue;  // outside the logged window or cut by its edge
-    sum += double(log[i + 998].instruction - log[i].instruction) / 499.0;
-    ++used;
-  }
-  if (used == 0) Fail("no whole pass in the video log");
-  return sum / double(used);
+    const auto& log = m.video_stores();
+    std::vector<uint64_t> at;
+    for (const auto& v : log) at.push_back(v.instruction);
+    double sum = 0;
+    used = 0;
+    for (const auto& f : frames) {
+        size_t i = std::lower_bound(at.begin(), at.end(), f.first) - at.begin();
+        size_t j = std::lower_bound(at.begin(), at.end(), f.second) - at.begin();
+        if (j - i != 1000) continue;  // outside the logged window or cut by its edge
+        sum += double(log[i + 998].instruction - log[i].instruction) / 499.0;
+        ++used;
+    }
+    if (used == 0) Fail("no whole pass in the video log");
+    return sum / double(used);
 }
 
 void Expect(const RunResult& r, StopReason want, const char* what) {
-  if (r.reason != want) Fail(std::string(what) + ": stopped " + testpc::to_string(r.reason) + " " + r.detail);
+    if (r.reason != want) Fail(std::string(what) + ": stopped " + testpc::to_string(r.reason) + " " + r.detail);
 }
 
 void Clean(const Machine& m, const char* what) {
-  if (!m.violations().empty()) Fail(std::string(what) + ": stray memory access");
-  if (!m.unknown_services().empty()) Fail(std::string(what) + ": unknown service call");
+    if (!m.violations().empty()) Fail(std::string(what) + ": stray memory access");
+    if (!m.unknown_services().empty()) Fail(std::string(what) + ": unknown service call");
 }
 
 Figures MeasureStars(const std::string& com) {
-  Figures f;
-  f.size = FileSize(com);
-  Symbols sym = Symbols::load(ElfOf(com));
-  Machine m(Session(0.3, 7.0));
-  m.load_com(com);
+    Figures f;
+    f.size = FileSize(com);
+    Symbols sym = Symbols::load(ElfOf(com));
+    Machine m(Session(0.3, 7.0));
+    m.load_com(com);
 
-  FrameLoop loop = FindFrameLoop(m, sym);
-  uint32_t loop_increment = loop.increment, redraw_call = loop.redraw_call, redraw_back = loop.redraw_back;
+    FrameLoop loop = FindFrameLoop(m, sym);
+    uint32_t loop_increment = loop.increment, redraw_call = loop.redraw_call, redraw_back = loop.redraw_back;
 
-  // The stub: entry, its far call to the chained handler (FF 1E disp16), the
-  // instruction after it, and its iretw.
-  uint16_t entry = sym.offset("MeterTickEntry");
-  uint16_t saved = sym.offset("SavedTickVector");
-  uint16_t chain = Find(m, entry, 256, {0xFF, 0x1E, uint8_t(saved & 0xFF), uint8_t(saved >> 8)}, "lcallw in the stub");
-  uint16_t iret = Find(m, chain, 64, {0xCF}, "iretw in the stub");
-  for (uint32_t a : {loop_increment, redraw_call, redraw_back, m.program(entry), m.program(chain),
-                     m.program(chain + 4), m.program(iret)}) {
-    m.watch_execution(a);
-  }
-
-  Expect(m.run_until([](Machine& mm) { return mm.vector(0x1C) != mm.default_vector(0x1C); }, 100), StopReason::Condition,
-         "to the meter's start");
-  uint64_t hooked = m.instructions();
-  Expect(m.run_for(0.5), StopReason::Limit, "measured run");
-  m.set_video_log(true);
-  Expect(m.run_for(0.05), StopReason::Limit, "logged frames");
-  m.set_video_log(false);
-  Expect(m.run(), StopReason::Exited, "to the end");
-  Clean(m, "STARS.COM");
-  std::vector<uint8_t> text = m.read_bytes(m.program(sym.offset("MeterText")), 15);
-  f.shown = std::string(text.begin() + 1, text.begin() + 1 + std::min<uint8_t>(text[0], 14));
-
-  const auto& incs = m.executions(loop_increment);
-  const auto& entries = m.executions(m.program(entry));
-  const auto& redraws = m.executions(redraw_call);
-  auto plain = PlainFrames(incs, entries, redraws);
-  std::vector<uint64_t> lengths;
-  for (const auto& p : plain) {
-    if (p.first >= hooked) lengths.push_back(p.second - p.first);
-  }
-  f.frame.add_all(lengths);
-  f.per_star = PerStar(m, plain, f.star_frames);
-
-  // Ticks by their place after the hook: every 56th reports, the four after it run the click.
-  const auto& chains = m.executions(m.program(chain));
-  const auto& backs = m.executions(m.program(chain + 4));
-  const auto& irets = m.executions(m.program(iret));
-  std::vector<uint64_t> ordinary, click, report;
-  for (size_t j = 0; j < entries.size(); ++j) {
-    uint64_t e = entries[j];
-    auto c = std::lower_bound(chains.begin(), chains.end(), e);
-    auto b = std::lower_bound(backs.begin(), backs.end(), e);
-    auto i = std::lower_bound(irets.begin(), irets.end(), e);
-    if (c == chains.end() || b == backs.end() || i == irets.end()) continue;  // the run ended in it
-    uint64_t cost = (*c - e + 1) + (*i - *b + 1);
-    size_t since = (j + 1) % kTicksPerReport;
-    if (since == 0) {
-      report.push_back(cost);
-    } else if (j >= kTicksPerReport && since <= 4) {
-      click.push_back(cost);
-    } else {
-      ordinary.push_back(cost);
+    // The stub: entry, its far call to the chained handler (FF 1E disp16), the
+    // instruction after it, and its iretw.
+    uint16_t entry = sym.offset("MeterTickEntry");
+    uint16_t saved = sym.offset("SavedTickVector");
+    uint16_t chain =
+        Find(m, entry, 256, {0xFF, 0x1E, uint8_t(saved & 0xFF), uint8_t(saved >> 8)}, "lcallw in the stub");
+    uint16_t iret = Find(m, chain, 64, {0xCF}, "iretw in the stub");
+    for (uint32_t a : {loop_increment, redraw_call, redraw_back, m.program(entry), m.program(chain),
+                       m.program(chain + 4), m.program(iret)}) {
+        m.watch_execution(a);
     }
-  }
-  f.ordinary_tick.add_all(ordinary);
-  f.click_tick.add_all(click);
-  f.report_tick.add_all(report);
 
-  const auto& backs_from_redraw = m.executions(redraw_back);
-  std::vector<uint64_t> redraw_costs;
-  for (uint64_t c : redraws) {
-    auto b = std::upper_bound(backs_from_redraw.begin(), backs_from_redraw.end(), c);
-    if (b == backs_from_redraw.end() || CountIn(entries, c, *b) != 0) continue;
-    redraw_costs.push_back(*b - c);
-  }
-  f.redraw.add_all(redraw_costs);
-  return f;
+    Expect(m.run_until([](Machine& mm) { return mm.vector(0x1C) != mm.default_vector(0x1C); }, 100),
+           StopReason::Condition, "to the meter's start");
+    uint64_t hooked = m.instructions();
+    Expect(m.run_for(0.5), StopReason::Limit, "measured run");
+    m.set_video_log(true);
+    Expect(m.run_for(0.05), StopReason::Limit, "logged frames");
+    m.set_video_log(false);
+    Expect(m.run(), StopReason::Exited, "to the end");
+    Clean(m, "STARS.COM");
+    std::vector<uint8_t> text = m.read_bytes(m.program(sym.offset("MeterText")), 15);
+    f.shown = std::string(text.begin() + 1, text.begin() + 1 + std::min<uint8_t>(text[0], 14));
+
+    const auto& incs = m.executions(loop_increment);
+    const auto& entries = m.executions(m.program(entry));
+    const auto& redraws = m.executions(redraw_call);
+    auto plain = PlainFrames(incs, entries, redraws);
+    std::vector<uint64_t> lengths;
+    for (const auto& p : plain) {
+        if (p.first >= hooked) lengths.push_back(p.second - p.first);
+    }
+    f.frame.add_all(lengths);
+    f.per_star = PerStar(m, plain, f.star_frames);
+
+    // Ticks by their place after the hook: every 56th reports, the four after it run the click.
+    const auto& chains = m.executions(m.program(chain));
+    const auto& backs = m.executions(m.program(chain + 4));
+    const auto& irets = m.executions(m.program(iret));
+    std::vector<uint64_t> ordinary, click, report;
+    for (size_t j = 0; j < entries.size(); ++j) {
+        uint64_t e = entries[j];
+        auto c = std::lower_bound(chains.begin(), chains.end(), e);
+        auto b = std::lower_bound(backs.begin(), backs.end(), e);
+        auto i = std::lower_bound(irets.begin(), irets.end(), e);
+        if (c == chains.end() || b == backs.end() || i == irets.end()) continue;  // the run ended in it
+        uint64_t cost = (*c - e + 1) + (*i - *b + 1);
+        size_t since = (j + 1) % kTicksPerReport;
+        if (since == 0) {
+            report.push_back(cost);
+        } else if (j >= kTicksPerReport && since <= 4) {
+            click.push_back(cost);
+        } else {
+            ordinary.push_back(cost);
+        }
+    }
+    f.ordinary_tick.add_all(ordinary);
+    f.click_tick.add_all(click);
+    f.report_tick.add_all(report);
+
+    const auto& backs_from_redraw = m.executions(redraw_back);
+    std::vector<uint64_t> redraw_costs;
+    for (uint64_t c : redraws) {
+        auto b = std::upper_bound(backs_from_redraw.begin(), backs_from_redraw.end(), c);
+        if (b == backs_from_redraw.end() || CountIn(entries, c, *b) != 0) continue;
+        redraw_costs.push_back(*b - c);
+    }
+    f.redraw.add_all(redraw_costs);
+    return f;
 }
 
 Figures MeasureRef(const std::string& com) {
-  Figures f;
-  f.size = FileSize(com);
-  Symbols sym = Symbols::load(ElfOf(com));
-  Machine m(Session(30, 31));
-  m.load_com(com);
-  uint32_t inc = m.program(sym.offset("RefFrame"));
-  uint32_t tick = m.program(sym.offset("RefTick"));
-  m.watch_execution(inc);
-  m.watch_execution(tick);
-  Expect(m.run_for(0.2), StopReason::Limit, "reference");
-  m.set_video_log(true);
-  Expect(m.run_for(0.05), StopReason::Limit, "reference, logged frames");
-  m.set_video_log(false);
-  Expect(m.run_for(0.5), StopReason::Limit, "reference");
-  Clean(m, "REFLOOP.COM");
-  auto plain = PlainFrames(m.executions(inc), m.executions(tick), {});
-  std::vector<uint64_t> lengths;
-  for (const auto& p : plain) lengths.push_back(p.second - p.first);
-  f.frame.add_all(lengths);
-  f.per_star = PerStar(m, plain, f.star_frames);
-  return f;
+    Figures f;
+    f.size = FileSize(com);
+    Symbols sym = Symbols::load(ElfOf(com));
+    Machine m(Session(30, 31));
+    m.load_com(com);
+    uint32_t inc = m.program(sym.offset("RefFrame"));
+    uint32_t tick = m.program(sym.offset("RefTick"));
+    m.watch_execution(inc);
+    m.watch_execution(tick);
+    Expect(m.run_for(0.2), StopReason::Limit, "reference");
+    m.set_video_log(true);
+    Expect(m.run_for(0.05), StopReason::Limit, "reference, logged frames");
+    m.set_video_log(false);
+    Expect(m.run_for(0.5), StopReason::Limit, "reference");
+    Clean(m, "REFLOOP.COM");
+    auto plain = PlainFrames(m.executions(inc), m.executions(tick), {});
+    std::vector<uint64_t> lengths;
+    for (const auto& p : plain) lengths.push_back(p.second - p.first);
+    f.frame.add_all(lengths);
+    f.per_star = PerStar(m, plain, f.star_frames);
+    return f;
 }
 
 std::string Num(double v, int decimals) {
-  char b[64];
-  std::snprintf(b, sizeof b, "%.*f", decimals, v);
-  return b;
+    char b[64];
+    std::snprintf(b, sizeof b, "%.*f", decimals, v);
+    return b;
 }
 
 std::string Count(const Spread& s) {
-  if (s.n == 0) return "-";
-  if (s.min == s.max) return std::to_string(s.min);
-  return Num(s.mean, 2) + " (" + std::to_string(s.min) + ".." + std::to_string(s.max) + ")";
+    if (s.n == 0) return "-";
+    if (s.min == s.max) return std::to_string(s.min);
+    return Num(s.mean, 2) + " (" + std::to_string(s.min) + ".." + std::to_string(s.max) + ")";
 }
 
 std::string RefRate(const std::string& frames) {
-  uint64_t n = std::strtoull(frames.c_str(), nullptr, 10);
-  ShortText t = RateNumberText(n * TimerClockHz, 56 * TickDivisor);
-  std::string s(t.chars, t.length);
-  return s.substr(s.find_first_not_of(' ')) + " fps";
+    uint64_t n = std::strtoull(frames.c_str(), nullptr, 10);
+    ShortText t = RateNumberText(n * TimerClockHz, 56 * TickDivisor);
+    std::string s(t.chars, t.length);
+    return s.substr(s.find_first_not_of(' ')) + " fps";
 }
 
 std::string Trimmed(const std::string& s) {
-  size_t a = s.find_first_not_of(' ');
-  return a == std::string::npos ? "" : s.substr(a);
+    size_t a = s.find_first_not_of(' ');
+    return a == std::string::npos ? "" : s.substr(a);
 }
 
 void Row(const std::string& figure, const std::string& ours, const std::string& ref, const std::string& ratio,
          const std::string& goal) {
-  std::printf("| %-44s | %-22s | %-22s | %-8s | %-30s |\n", figure.c_str(), ours.c_str(), ref.c_str(), ratio.c_str(),
-              goal.c_str());
+    std::printf("| %-44s | %-22s | %-22s | %-8s | %-30s |\n", figure.c_str(), ours.c_str(), ref.c_str(), ratio.c_str(),
+                goal.c_str());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string stars, ref;
-  std::vector<std::string> dosbox_stars, dosbox_ref, others;
-  bool check = false, frame_only = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    auto next = [&]() -> std::string {
-      if (i + 1 >= argc) {
-        std::fprintf(stderr, "bench-figures: %s needs a value\n", a.c_str());
-        std::exit(2);
-      }
-      return argv[++i];
-    };
-    if (a == "--stars") stars = next();
-    else if (a == "--ref") ref = next();
-    else if (a == "--dosbox-stars") dosbox_stars.push_back(next());
-    else if (a == "--dosbox-ref") dosbox_ref.push_back(next());
-    else if (a == "--other") others.push_back(next());
-    else if (a == "--check") check = true;
-    else if (a == "--frame-instructions") frame_only = true;
-    else {
-      std::fprintf(stderr,
-                   "usage: bench-figures --stars STARS.COM --ref REFLOOP.COM [--check]\n"
-                   "                     [--dosbox-stars TEXT ...] [--dosbox-ref FRAMES ...]\n"
-                   "                     [--other \"FIGURE|VALUE\" ...]\n"
-                   "       bench-figures --stars STARS.COM --frame-instructions\n");
-      return 2;
+    std::string stars, ref;
+    std::vector<std::string> dosbox_stars, dosbox_ref, others;
+    bool check = false, frame_only = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto next = [&]() -> std::string {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "bench-figures: %s needs a value\n", a.c_str());
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (a == "--stars")
+            stars = next();
+        else if (a == "--ref")
+            ref = next();
+        else if (a == "--dosbox-stars")
+            dosbox_stars.push_back(next());
+        else if (a == "--dosbox-ref")
+            dosbox_ref.push_back(next());
+        else if (a == "--other")
+            others.push_back(next());
+        else if (a == "--check")
+            check = true;
+        else if (a == "--frame-instructions")
+            frame_only = true;
+        else {
+            std::fprintf(stderr,
+                         "usage: bench-figures --stars STARS.COM --ref REFLOOP.COM [--check]\n"
+                         "                     [--dosbox-stars TEXT ...] [--dosbox-ref FRAMES ...]\n"
+                         "                     [--other \"FIGURE|VALUE\" ...]\n"
+                         "       bench-figures --stars STARS.COM --frame-instructions\n");
+            return 2;
+        }
     }
-  }
-  if (stars.empty() || (ref.empty() && !frame_only)) {
-    std::fprintf(stderr, "bench-figures: --stars and --ref are required\n");
-    return 2;
-  }
-  Figures ours, theirs;
-  try {
-    ours = MeasureStars(stars);
-    if (frame_only) {
-      std::printf("%.2f\n", ours.frame.mean);
-      return 0;
+    if (stars.empty() || (ref.empty() && !frame_only)) {
+        std::fprintf(stderr, "bench-figures: --stars and --ref are required\n");
+        return 2;
     }
-    theirs = MeasureRef(ref);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "bench-figures: %s\n", e.what());
-    return 3;
-  }
+    Figures ours, theirs;
+    try {
+        ours = MeasureStars(stars);
+        if (frame_only) {
+            std::printf("%.2f\n", ours.frame.mean);
+            return 0;
+        }
+        theirs = MeasureRef(ref);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench-figures: %s\n", e.what());
+        return 3;
+    }
 
-  double frame_ratio = ours.frame.mean / theirs.frame.mean;
-  double star_ratio = ours.per_star / theirs.per_star;
-  double size_ratio = double(ours.size) / double(theirs.size);
-  bool frame_ok = frame_ratio <= kFrameGoal && ours.frame.mean <= kFrameLimit;
-  bool tick_ok = ours.ordinary_tick.n > 0 && ours.ordinary_tick.max <= kTickGoal;
-  bool size_ok = ours.size <= kSizeGoal;
-  auto verdict = [](bool ok) { return std::string(ok ? "met" : "MISSED"); };
+    double frame_ratio = ours.frame.mean / theirs.frame.mean;
+    double star_ratio = ours.per_star / theirs.per_star;
+    double size_ratio = double(ours.size) / double(theirs.size);
+    bool frame_ok = frame_ratio <= kFrameGoal && ours.frame.mean <= kFrameLimit;
+    bool tick_ok = ours.ordinary_tick.n > 0 && ours.ordinary_tick.max <= kTickGoal;
+    bool size_ok = ours.size <= kSizeGoal;
+    auto verdict = [](bool ok) { return std::string(ok ? "met" : "MISSED"); };
 
-  std::printf("Test PC at %llu instructions a second; STARS.COM keys at 0.3 s and 7.0 s.\n",
-              (unsigned long long)kCpuHz);
-  std::printf("Frames: measured-run frames with no tick and no meter redraw in them (%zu ours, %zu reference).\n\n",
-              ours.frame.n, theirs.frame.n);
-  Row("figure", "STARS.COM", "REFLOOP.COM", "ours/ref", "goal");
-  std::printf("|%s|%s|%s|%s|%s|\n", std::string(46, '-').c_str(), std::string(24, '-').c_str(),
-              std::string(24, '-').c_str(), std::string(10, '-').c_str(), std::string(32, '-').c_str());
-  Row("instructions per measured frame", Count(ours.frame), Count(theirs.frame), Num(frame_ratio, 4),
-      "<= 1.02x ref, <= 6700: " + verdict(frame_ok));
-  Row("instructions per star", Num(ours.per_star, 2), Num(theirs.per_star, 2), Num(star_ratio, 4), "");
-  Row("MeterTick ordinary tick, with stub", Count(ours.ordinary_tick), "-", "",
-      "<= 50: " + verdict(tick_ok));
-  Row("MeterTick tick during a click, with stub", Count(ours.click_tick), "-", "", "");
-  Row("MeterTick report tick, with stub", Count(ours.report_tick), "-", "", "");
-  Row("MeterFrame redraw (call to return)", Count(ours.redraw), "-", "", "");
-  Row("size in bytes", std::to_string(ours.size), std::to_string(theirs.size), Num(size_ratio, 2),
-      "<= 14336: " + verdict(size_ok) + " (" + Num(double(ours.size) / kSizeGoal, 2) + "x)");
-  // What the meter showed against the rate the instruction count gives: the
-  // ticks and the redraw take a little of each report's time.
-  double true_rate = double(kCpuHz) / ours.frame.mean;
-  double shown = std::strtod(ours.shown.c_str(), nullptr);
-  Row("test PC rate: report 2 shown, true", Trimmed(ours.shown), "true: " + Num(true_rate, 2) + " fps",
-      Num(shown / true_rate, 4), "true: CPU rate / frame");
-  bool dosbox_ok = true;
-  size_t runs = std::max(dosbox_stars.size(), dosbox_ref.size());
-  for (size_t k = 0; k < runs; ++k) {
-    std::string o = k < dosbox_stars.size() ? Trimmed(dosbox_stars[k]) : "-";
-    std::string r = k < dosbox_ref.size() ? RefRate(dosbox_ref[k]) : "-";
-    std::string ratio, goal;
-    if (k < dosbox_stars.size() && k < dosbox_ref.size()) {
-      double ov = std::strtod(o.c_str(), nullptr), rv = std::strtod(r.c_str(), nullptr);
-      if (rv > 0) {
-        ratio = Num(ov / rv, 4);
-        dosbox_ok = dosbox_ok && ov / rv >= kDosboxGoal;
-        goal = ">= 0.98: " + verdict(ov / rv >= kDosboxGoal);
-      }
+    std::printf("Test PC at %llu instructions a second; STARS.COM keys at 0.3 s and 7.0 s.\n",
+                (unsigned long long)kCpuHz);
+    std::printf("Frames: measured-run frames with no tick and no meter redraw in them (%zu ours, %zu reference).\n\n",
+                ours.frame.n, theirs.frame.n);
+    Row("figure", "STARS.COM", "REFLOOP.COM", "ours/ref", "goal");
+    std::printf("|%s|%s|%s|%s|%s|\n", std::string(46, '-').c_str(), std::string(24, '-').c_str(),
+                std::string(24, '-').c_str(), std::string(10, '-').c_str(), std::string(32, '-').c_str());
+    Row("instructions per measured frame", Count(ours.frame), Count(theirs.frame), Num(frame_ratio, 4),
+        "<= 1.02x ref, <= 6700: " + verdict(frame_ok));
+    Row("instructions per star", Num(ours.per_star, 2), Num(theirs.per_star, 2), Num(star_ratio, 4), "");
+    Row("MeterTick ordinary tick, with stub", Count(ours.ordinary_tick), "-", "", "<= 50: " + verdict(tick_ok));
+    Row("MeterTick tick during a click, with stub", Count(ours.click_tick), "-", "", "");
+    Row("MeterTick report tick, with stub", Count(ours.report_tick), "-", "", "");
+    Row("MeterFrame redraw (call to return)", Count(ours.redraw), "-", "", "");
+    Row("size in bytes", std::to_string(ours.size), std::to_string(theirs.size), Num(size_ratio, 2),
+        "<= 14336: " + verdict(size_ok) + " (" + Num(double(ours.size) / kSizeGoal, 2) + "x)");
+    // What the meter showed against the rate the instruction count gives: the
+    // ticks and the redraw take a little of each report's time.
+    double true_rate = double(kCpuHz) / ours.frame.mean;
+    double shown = std::strtod(ours.shown.c_str(), nullptr);
+    Row("test PC rate: report 2 shown, true", Trimmed(ours.shown), "true: " + Num(true_rate, 2) + " fps",
+        Num(shown / true_rate, 4), "true: CPU rate / frame");
+    bool dosbox_ok = true;
+    size_t runs = std::max(dosbox_stars.size(), dosbox_ref.size());
+    for (size_t k = 0; k < runs; ++k) {
+        std::string o = k < dosbox_stars.size() ? Trimmed(dosbox_stars[k]) : "-";
+        std::string r = k < dosbox_ref.size() ? RefRate(dosbox_ref[k]) : "-";
+        std::string ratio, goal;
+        if (k < dosbox_stars.size() && k < dosbox_ref.size()) {
+            double ov = std::strtod(o.c_str(), nullptr), rv = std::strtod(r.c_str(), nullptr);
+            if (rv > 0) {
+                ratio = Num(ov / rv, 4);
+                dosbox_ok = dosbox_ok && ov / rv >= kDosboxGoal;
+                goal = ">= 0.98: " + verdict(ov / rv >= kDosboxGoal);
+            }
+        }
+        Row("DOSBox svga_s3, fixed 20000, report 2, run " + std::to_string(k + 1), o, r, ratio, goal);
     }
-    Row("DOSBox svga_s3, fixed 20000, report 2, run " + std::to_string(k + 1), o, r, ratio, goal);
-  }
-  if (runs == 0) Row("DOSBox rate", "not run", "not run", "", "");
-  for (const std::string& o : others) {
-    size_t bar = o.find('|');
-    Row(o.substr(0, bar), bar == std::string::npos ? "" : o.substr(bar + 1), "-", "", "");
-  }
-  if (check && !(frame_ok && tick_ok && size_ok && dosbox_ok)) return 1;
-  return 0;
+    if (runs == 0) Row("DOSBox rate", "not run", "not run", "", "");
+    for (const std::string& o : others) {
+        size_t bar = o.find('|');
+        Row(o.substr(0, bar), bar == std::string::npos ? "" : o.substr(bar + 1), "-", "", "");
+    }
+    if (check && !(frame_ok && tick_ok && size_ok && dosbox_ok)) return 1;
+    return 0;
 }

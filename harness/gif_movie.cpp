@@ -61,8 +61,8 @@ bool GifMovie::save(const std::string& path, std::string& error) const {
     static const GifByteType kLoopName[] = "NETSCAPE2.0";
     static const GifByteType kLoopForever[] = {1, 0, 0};
     ok = ok && EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
-         EGifPutExtensionBlock(gif, 11, kLoopName) == GIF_OK &&
-         EGifPutExtensionBlock(gif, 3, kLoopForever) == GIF_OK && EGifPutExtensionTrailer(gif) == GIF_OK;
+         EGifPutExtensionBlock(gif, 11, kLoopName) == GIF_OK && EGifPutExtensionBlock(gif, 3, kLoopForever) == GIF_OK &&
+         EGifPutExtensionTrailer(gif) == GIF_OK;
     for (const Frame& f : frames_) {
         if (!ok) break;
         GraphicsControlBlock gcb{};

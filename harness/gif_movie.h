@@ -11,7 +11,7 @@
 #include "testpc/vga.h"
 
 class GifMovie {
-  public:
+public:
     explicit GifMovie(int delay_hundredths) : delay_(delay_hundredths) {}
     // One 320x200 frame: the pixels row after row and the DAC they index.
     void add(const std::vector<uint8_t>& pixels, const std::array<testpc::Rgb6, 256>& dac);
@@ -19,7 +19,7 @@ class GifMovie {
     // Loops for ever; false, with the reason in error, when it cannot be written.
     bool save(const std::string& path, std::string& error) const;
 
-  private:
+private:
     struct Frame {
         std::vector<uint8_t> pixels;
         std::array<testpc::Rgb6, 256> dac;

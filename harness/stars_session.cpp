@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "harness/gif_movie.h"
-#include "harness/stars_screen.h"
 #include "harness/loop_watch.h"
+#include "harness/stars_screen.h"
 #include "testpc/dos_prompt.h"
 #include "testpc/machine.h"
 #include "testpc/readback.h"
@@ -59,203 +59,208 @@ const char kUsage[] =
 constexpr int kFailed = 125;
 
 bool Shot(const Machine& m, const std::string& path, const char* what) {
-  bool ok = m.screenshot(path);
-  std::printf("%-13s %s%s\n", what, path.c_str(), ok ? "" : " (FAILED to write)");
-  return ok;
+    bool ok = m.screenshot(path);
+    std::printf("%-13s %s%s\n", what, path.c_str(), ok ? "" : " (FAILED to write)");
+    return ok;
 }
 
 std::string Trimmed(const std::string& s) {
-  size_t a = s.find_first_not_of(' ');
-  return a == std::string::npos ? "" : s.substr(a);
+    size_t a = s.find_first_not_of(' ');
+    return a == std::string::npos ? "" : s.substr(a);
 }
 
 struct Report {
-  double at;  // seconds from the meter's installation
-  std::string text;
+    double at;  // seconds from the meter's installation
+    std::string text;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args;
-  uint64_t cpu_hz = 0;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "--help" || a == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
+    std::vector<std::string> args;
+    uint64_t cpu_hz = 0;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (a == "--cpu-hz") {
+            char* end = nullptr;
+            cpu_hz = i + 1 < argc ? std::strtoull(argv[++i], &end, 10) : 0;
+            if (cpu_hz == 0 || *end) {
+                std::fprintf(stderr, "stars-session: --cpu-hz needs a number of instructions a second\n");
+                return 2;
+            }
+            continue;
+        }
+        if (a.size() > 1 && a[0] == '-') {
+            std::fprintf(stderr, "stars-session: unknown option %s (see --help)\n", a.c_str());
+            return 2;
+        }
+        args.push_back(a);
     }
-    if (a == "--cpu-hz") {
-      char* end = nullptr;
-      cpu_hz = i + 1 < argc ? std::strtoull(argv[++i], &end, 10) : 0;
-      if (cpu_hz == 0 || *end) {
-        std::fprintf(stderr, "stars-session: --cpu-hz needs a number of instructions a second\n");
+    if (args.size() != 3) {
+        std::fputs(kUsage, stderr);
         return 2;
-      }
-      continue;
     }
-    if (a.size() > 1 && a[0] == '-') {
-      std::fprintf(stderr, "stars-session: unknown option %s (see --help)\n", a.c_str());
-      return 2;
-    }
-    args.push_back(a);
-  }
-  if (args.size() != 3) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
-  const std::string com = args[0], out = args[2];
-  try {
-    testpc::Scenario sc = testpc::Scenario::load(args[1]);
-    if (sc.keys.size() < size_t(facts::kKeys)) throw std::runtime_error("the scenario needs two keys");
-    if (cpu_hz) sc.cpu_hz = cpu_hz;
-    std::string elf = com.substr(0, com.rfind('.')) + ".elf";
-    testpc::Symbols sym = testpc::Symbols::load(elf);
-    Machine m(sc);
-    m.load_com(com);
-    uint32_t fg_at = m.program(sym.offset("MeterForeground")), bg_at = m.program(sym.offset("MeterBackground"));
-    FrameLoop loop = FindFrameLoop(m, sym);
-    uint32_t tick_entry = m.program(sym.offset("MeterTickEntry"));
-    for (uint32_t a : {loop.increment, loop.redraw_call, tick_entry}) m.watch_execution(a);
-    double first = sc.keys[0].at, second = sc.keys[1].at;
-    std::printf("STARS.COM in the test PC at %llu instructions a second; keys at %.2f s and %.2f s\n",
-                (unsigned long long)sc.cpu_hz, first, second);
+    const std::string com = args[0], out = args[2];
+    try {
+        testpc::Scenario sc = testpc::Scenario::load(args[1]);
+        if (sc.keys.size() < size_t(facts::kKeys)) throw std::runtime_error("the scenario needs two keys");
+        if (cpu_hz) sc.cpu_hz = cpu_hz;
+        std::string elf = com.substr(0, com.rfind('.')) + ".elf";
+        testpc::Symbols sym = testpc::Symbols::load(elf);
+        Machine m(sc);
+        m.load_com(com);
+        uint32_t fg_at = m.program(sym.offset("MeterForeground")), bg_at = m.program(sym.offset("MeterBackground"));
+        FrameLoop loop = FindFrameLoop(m, sym);
+        uint32_t tick_entry = m.program(sym.offset("MeterTickEntry"));
+        for (uint32_t a : {loop.increment, loop.redraw_call, tick_entry}) m.watch_execution(a);
+        double first = sc.keys[0].at, second = sc.keys[1].at;
+        std::printf("STARS.COM in the test PC at %llu instructions a second; keys at %.2f s and %.2f s\n",
+                    (unsigned long long)sc.cpu_hz, first, second);
 
-    // The animation samples the mode 13h screen at fixed emulated times.
-    GifMovie movie(100 / kMovieFps);
-    const uint64_t frame_step = sc.cpu_hz / kMovieFps;
-    uint64_t next_frame = m.at_seconds(first > kMoviePaced ? first - kMoviePaced : 0), movie_end = 0;
-    auto film = [&](Machine& mm) {
-      if (mm.instructions() < next_frame || (movie_end && mm.instructions() >= movie_end)) return;
-      next_frame += frame_step;
-      if (mm.vga().mode() == 0x13) movie.add(mm.vga().mode13_pixels(), mm.vga().dac());
-    };
+        // The animation samples the mode 13h screen at fixed emulated times.
+        GifMovie movie(100 / kMovieFps);
+        const uint64_t frame_step = sc.cpu_hz / kMovieFps;
+        uint64_t next_frame = m.at_seconds(first > kMoviePaced ? first - kMoviePaced : 0), movie_end = 0;
+        auto film = [&](Machine& mm) {
+            if (mm.instructions() < next_frame || (movie_end && mm.instructions() >= movie_end)) return;
+            next_frame += frame_step;
+            if (mm.vga().mode() == 0x13) movie.add(mm.vga().mode13_pixels(), mm.vga().dac());
+        };
 
-    bool ok = true, paced_taken = false;
-    const uint64_t paced_shot = m.at_seconds(first / 2);
-    auto hooked_yet = [](Machine& mm) { return mm.vector(0x1C) != mm.default_vector(0x1C); };
-    testpc::RunResult r;
-    for (;;) {
-      r = m.run_until(
-          [&](Machine& mm) {
+        bool ok = true, paced_taken = false;
+        const uint64_t paced_shot = m.at_seconds(first / 2);
+        auto hooked_yet = [](Machine& mm) { return mm.vector(0x1C) != mm.default_vector(0x1C); };
+        testpc::RunResult r;
+        for (;;) {
+            r = m.run_until(
+                [&](Machine& mm) {
+                    film(mm);
+                    return hooked_yet(mm) || (!paced_taken && mm.instructions() >= paced_shot);
+                },
+                sc.cpu_hz / kPollHz);
+            if (r.reason != StopReason::Condition)
+                throw std::runtime_error(std::string("no meter: ") + to_string(r.reason));
+            if (hooked_yet(m)) break;
+            paced_taken = true;
+            ok &= Shot(m, out + "/paced.png", "paced run:");
+        }
+        const uint64_t hooked = m.instructions();
+        movie_end = hooked + m.at_seconds(kMovieMeasured) - m.at_seconds(0);
+        next_frame = hooked;
+        std::printf("measured run from %.3f s; times below are from there\n", m.seconds());
+        m.set_video_log_range(kTextFrom, kTextFrom + kTextBytes);
+        m.clear_video_log();
+        m.set_video_log(true);
+
+        // A draw is done once a whole poll period passes without a byte store
+        // into the text rows; only then is the screen read, never mid-draw.
+        size_t seen = 0;
+        bool drawing = false, placeholder_seen = false;
+        uint64_t last_store = 0;
+        std::vector<Report> reports;
+        uint64_t measured_shot = m.at_seconds(second) - sc.cpu_hz / 20;
+        bool measured_taken = false;
+        auto poll = [&](Machine& mm) {
             film(mm);
-            return hooked_yet(mm) || (!paced_taken && mm.instructions() >= paced_shot);
-          },
-          sc.cpu_hz / kPollHz);
-      if (r.reason != StopReason::Condition) throw std::runtime_error(std::string("no meter: ") + to_string(r.reason));
-      if (hooked_yet(m)) break;
-      paced_taken = true;
-      ok &= Shot(m, out + "/paced.png", "paced run:");
-    }
-    const uint64_t hooked = m.instructions();
-    movie_end = hooked + m.at_seconds(kMovieMeasured) - m.at_seconds(0);
-    next_frame = hooked;
-    std::printf("measured run from %.3f s; times below are from there\n", m.seconds());
-    m.set_video_log_range(kTextFrom, kTextFrom + kTextBytes);
-    m.clear_video_log();
-    m.set_video_log(true);
-
-    // A draw is done once a whole poll period passes without a byte store
-    // into the text rows; only then is the screen read, never mid-draw.
-    size_t seen = 0;
-    bool drawing = false, placeholder_seen = false;
-    uint64_t last_store = 0;
-    std::vector<Report> reports;
-    uint64_t measured_shot = m.at_seconds(second) - sc.cpu_hz / 20;
-    bool measured_taken = false;
-    auto poll = [&](Machine& mm) {
-      film(mm);
-      const auto& log = mm.video_stores();
-      bool stored = false;
-      for (; seen < log.size(); ++seen) {
-        if (log[seen].size == 1) {
-          stored = true;
-          last_store = log[seen].instruction;
+            const auto& log = mm.video_stores();
+            bool stored = false;
+            for (; seen < log.size(); ++seen) {
+                if (log[seen].size == 1) {
+                    stored = true;
+                    last_store = log[seen].instruction;
+                }
+            }
+            if (stored) {
+                drawing = true;
+                return false;
+            }
+            if (drawing && mm.vga().mode() == 0x13) {
+                drawing = false;
+                std::string text =
+                    testpc::read_glyph_text(mm, kTextX, kTextY, facts::kCells, mm.read8(fg_at), mm.read8(bg_at));
+                if (text.find('\0') == std::string::npos) {
+                    double at = double(last_store - hooked) / double(mm.cpu_hz());
+                    if (!placeholder_seen && reports.empty() && text == facts::kPlaceholder) {
+                        placeholder_seen = true;
+                        std::printf("placeholder at %.2f s: %s\n", at, text.c_str());
+                    } else {
+                        reports.push_back({at, text});
+                        std::printf("report %zu at %.2f s: %s\n", reports.size(), at, text.c_str());
+                    }
+                    std::fflush(stdout);
+                }
+            }
+            return !measured_taken && mm.instructions() >= measured_shot;
+        };
+        for (;;) {
+            r = m.run_until(poll, sc.cpu_hz / kPollHz);
+            if (r.reason != StopReason::Condition) break;
+            measured_taken = true;
+            ok &= Shot(m, out + "/measured.png", "measured run:");
         }
-      }
-      if (stored) {
-        drawing = true;
-        return false;
-      }
-      if (drawing && mm.vga().mode() == 0x13) {
-        drawing = false;
-        std::string text =
-            testpc::read_glyph_text(mm, kTextX, kTextY, facts::kCells, mm.read8(fg_at), mm.read8(bg_at));
-        if (text.find('\0') == std::string::npos) {
-          double at = double(last_store - hooked) / double(mm.cpu_hz());
-          if (!placeholder_seen && reports.empty() && text == facts::kPlaceholder) {
-            placeholder_seen = true;
-            std::printf("placeholder at %.2f s: %s\n", at, text.c_str());
-          } else {
-            reports.push_back({at, text});
-            std::printf("report %zu at %.2f s: %s\n", reports.size(), at, text.c_str());
-          }
-          std::fflush(stdout);
+        if (r.reason != StopReason::Exited)
+            throw std::runtime_error(std::string("run: ") + to_string(r.reason) + " " + r.detail);
+        testpc::ShowDosPrompt(m);
+        ok &= Shot(m, out + "/final.png", "final screen:");
+        std::string gif_error;
+        bool gif_ok = movie.save(out + "/run.gif", gif_error);
+        std::printf("%-13s %s (%zu frames)%s\n", "animation:", (out + "/run.gif").c_str(), movie.frames(),
+                    gif_ok ? "" : (" (FAILED to write: " + gif_error + ")").c_str());
+        ok &= gif_ok;
+        if (!measured_taken) std::printf("no measured-run screenshot: the run ended first\n");
+
+        // Instructions a measured frame: from one count to the next, over the
+        // frames with no tick and no redraw in them.
+        double frame_sum = 0;
+        size_t frame_n = 0;
+        for (const auto& f :
+             PlainFrames(m.executions(loop.increment), m.executions(tick_entry), m.executions(loop.redraw_call))) {
+            if (f.first < hooked) continue;
+            frame_sum += double(f.second - f.first);
+            ++frame_n;
         }
-      }
-      return !measured_taken && mm.instructions() >= measured_shot;
-    };
-    for (;;) {
-      r = m.run_until(poll, sc.cpu_hz / kPollHz);
-      if (r.reason != StopReason::Condition) break;
-      measured_taken = true;
-      ok &= Shot(m, out + "/measured.png", "measured run:");
-    }
-    if (r.reason != StopReason::Exited) throw std::runtime_error(std::string("run: ") + to_string(r.reason) + " " + r.detail);
-    testpc::ShowDosPrompt(m);
-    ok &= Shot(m, out + "/final.png", "final screen:");
-    std::string gif_error;
-    bool gif_ok = movie.save(out + "/run.gif", gif_error);
-    std::printf("%-13s %s (%zu frames)%s\n", "animation:", (out + "/run.gif").c_str(), movie.frames(),
-                gif_ok ? "" : (" (FAILED to write: " + gif_error + ")").c_str());
-    ok &= gif_ok;
-    if (!measured_taken) std::printf("no measured-run screenshot: the run ended first\n");
+        double per_frame = frame_n ? frame_sum / double(frame_n) : 0;
+        double later_sum = 0;
+        for (size_t k = 1; k < reports.size(); ++k) later_sum += std::strtod(reports[k].text.c_str(), nullptr);
+        double later_mean = reports.size() > 1 ? later_sum / double(reports.size() - 1) : 0;
 
-    // Instructions a measured frame: from one count to the next, over the
-    // frames with no tick and no redraw in them.
-    double frame_sum = 0;
-    size_t frame_n = 0;
-    for (const auto& f : PlainFrames(m.executions(loop.increment), m.executions(tick_entry),
-                                     m.executions(loop.redraw_call))) {
-      if (f.first < hooked) continue;
-      frame_sum += double(f.second - f.first);
-      ++frame_n;
-    }
-    double per_frame = frame_n ? frame_sum / double(frame_n) : 0;
-    double later_sum = 0;
-    for (size_t k = 1; k < reports.size(); ++k) later_sum += std::strtod(reports[k].text.c_str(), nullptr);
-    double later_mean = reports.size() > 1 ? later_sum / double(reports.size() - 1) : 0;
+        char mean_text[32] = "none";
+        if (reports.size() > 1) std::snprintf(mean_text, sizeof mean_text, "%.2f fps", later_mean);
+        std::printf(
+            "summary: %zu reports; mean of the reports after the first: %s; emulated CPU: %llu "
+            "instructions a second; %.2f instructions a measured frame\n",
+            reports.size(), mean_text, (unsigned long long)sc.cpu_hz, per_frame);
+        std::printf("exit code %d at %.2f s; %zu stray accesses\n", m.exit_code(), m.seconds(), m.violations().size());
 
-    char mean_text[32] = "none";
-    if (reports.size() > 1) std::snprintf(mean_text, sizeof mean_text, "%.2f fps", later_mean);
-    std::printf("summary: %zu reports; mean of the reports after the first: %s; emulated CPU: %llu "
-                "instructions a second; %.2f instructions a measured frame\n",
-                reports.size(), mean_text, (unsigned long long)sc.cpu_hz, per_frame);
-    std::printf("exit code %d at %.2f s; %zu stray accesses\n", m.exit_code(), m.seconds(), m.violations().size());
-
-    nlohmann::json j;
-    j["program"] = com;
-    j["cpu_hz"] = sc.cpu_hz;
-    j["instructions_per_measured_frame"] = per_frame;
-    j["reports"] = nlohmann::json::array();
-    for (const Report& rep : reports) {
-      j["reports"].push_back({{"at_seconds", rep.at}, {"text", rep.text},
-                              {"fps", std::strtod(rep.text.c_str(), nullptr)}});
+        nlohmann::json j;
+        j["program"] = com;
+        j["cpu_hz"] = sc.cpu_hz;
+        j["instructions_per_measured_frame"] = per_frame;
+        j["reports"] = nlohmann::json::array();
+        for (const Report& rep : reports) {
+            j["reports"].push_back(
+                {{"at_seconds", rep.at}, {"text", rep.text}, {"fps", std::strtod(rep.text.c_str(), nullptr)}});
+        }
+        if (reports.size() > 1)
+            j["mean_fps_after_first"] = later_mean;
+        else
+            j["mean_fps_after_first"] = nullptr;
+        j["exit_code"] = m.exit_code();
+        j["stray_accesses"] = m.violations().size();
+        std::ofstream f(out + "/result.json");
+        f << j.dump(2) << "\n";
+        f.close();
+        bool json_ok = bool(f);
+        std::printf("%-13s %s%s\n", "result:", (out + "/result.json").c_str(), json_ok ? "" : " (FAILED to write)");
+        ok &= json_ok;
+        if (!reports.empty()) std::printf("last rate shown: %s\n", Trimmed(reports.back().text).c_str());
+        return ok && m.violations().empty() ? m.exit_code() : kFailed;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "stars-session: %s\n", e.what());
+        return kFailed;
     }
-    if (reports.size() > 1) j["mean_fps_after_first"] = later_mean;
-    else j["mean_fps_after_first"] = nullptr;
-    j["exit_code"] = m.exit_code();
-    j["stray_accesses"] = m.violations().size();
-    std::ofstream f(out + "/result.json");
-    f << j.dump(2) << "\n";
-    f.close();
-    bool json_ok = bool(f);
-    std::printf("%-13s %s%s\n", "result:", (out + "/result.json").c_str(), json_ok ? "" : " (FAILED to write)");
-    ok &= json_ok;
-    if (!reports.empty()) std::printf("last rate shown: %s\n", Trimmed(reports.back().text).c_str());
-    return ok && m.violations().empty() ? m.exit_code() : kFailed;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "stars-session: %s\n", e.what());
-    return kFailed;
-  }
 }

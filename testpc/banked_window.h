@@ -33,7 +33,7 @@ public:
 private:
     struct Window {
         bool on = false;
-        uint32_t base = 0, limit = 0;   // limit: the window's size in bytes
+        uint32_t base = 0, limit = 0;  // limit: the window's size in bytes
     };
     std::vector<uint8_t> memory_;
     Window read_, write_;

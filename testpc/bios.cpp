@@ -13,13 +13,13 @@
 namespace testpc {
 
 void Bios::init_bda(double start_time) {
-    memory_.write16(0x410, 0x0020);   // equipment: 80x25 colour
-    memory_.write16(0x413, 640);      // KiB of conventional memory
+    memory_.write16(0x410, 0x0020);  // equipment: 80x25 colour
+    memory_.write16(0x413, 640);     // KiB of conventional memory
     memory_.write16(0x41A, 0x001E);
     memory_.write16(0x41C, 0x001E);
     memory_.write16(0x480, 0x001E);
     memory_.write16(0x482, 0x003E);
-    memory_.write16(0x463, 0x03D4);   // CRTC base
+    memory_.write16(0x463, 0x03D4);  // CRTC base
     memory_.write8(0x484, 24);
     memory_.write8(0x485, 16);
     memory_.write16(0x460, 0x0607);

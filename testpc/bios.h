@@ -17,7 +17,7 @@ struct ModeSet {
     uint64_t instruction = 0;
     double seconds = 0;
     uint8_t mode = 0;
-    bool cleared = true;   // AL bit 7 clear
+    bool cleared = true;  // AL bit 7 clear
 };
 
 class Bios {

@@ -96,8 +96,7 @@ void report(const Machine& m, const RunResult& r, double host_s) {
     std::printf("violations:%s\n", m.violations().empty() ? " none" : "");
     for (const auto& v : m.violations())
         std::printf("  %s of %u byte(s) at %05Xh%s from %04X:%04X, instruction %llu\n", v.write ? "write" : "read",
-                    v.size, v.address, v.unmapped ? " (unmapped)" : "", v.cs, v.ip,
-                    (unsigned long long)v.instruction);
+                    v.size, v.address, v.unmapped ? " (unmapped)" : "", v.cs, v.ip, (unsigned long long)v.instruction);
     if (r.reason == StopReason::Exited)
         std::printf("stopped: exited with code %d\n", m.exit_code());
     else
@@ -155,8 +154,8 @@ int main(int argc, char** argv) {
         if (max_seconds >= 0) sc.seconds = max_seconds;
         Machine m(sc);
         m.load_com(com);
-        std::printf("program: %s (%zu bytes) at PSP %04Xh, %llu instructions a second\n", com.c_str(),
-                    m.image_size(), m.psp_segment(), (unsigned long long)m.cpu_hz());
+        std::printf("program: %s (%zu bytes) at PSP %04Xh, %llu instructions a second\n", com.c_str(), m.image_size(),
+                    m.psp_segment(), (unsigned long long)m.cpu_hz());
         std::stable_sort(shots.begin(), shots.end(), [](const Shot& a, const Shot& b) { return a.at < b.at; });
         auto t0 = std::chrono::steady_clock::now();
         RunResult r;

@@ -12,7 +12,7 @@
 namespace testpc {
 
 namespace {
-constexpr uint8_t kFill = 0xE5;   // what "DOS" leaves past the image
+constexpr uint8_t kFill = 0xE5;  // what "DOS" leaves past the image
 }
 
 std::vector<uint8_t> read_com_file(const std::string& path) {
@@ -30,9 +30,9 @@ void load_com_image(Memory& memory, Cpu& cpu, uint16_t psp, uint32_t block, cons
                                                       : "image does not fit in the segment");
     std::vector<uint8_t> seg(kSegmentSize, kFill);
     std::fill(seg.begin(), seg.begin() + 0x100, 0);
-    seg[0] = 0xCD;   // int 20h
+    seg[0] = 0xCD;  // int 20h
     seg[1] = 0x20;
-    uint16_t top = uint16_t(psp + block / 16);   // first segment past ours
+    uint16_t top = uint16_t(psp + block / 16);  // first segment past ours
     seg[2] = uint8_t(top);
     seg[3] = uint8_t(top >> 8);
     std::fill(seg.begin() + 0x5C, seg.begin() + 0x7C, 0);
@@ -40,7 +40,7 @@ void load_com_image(Memory& memory, Cpu& cpu, uint16_t psp, uint32_t block, cons
     seg[0x81] = 0x0D;
     std::copy(image.begin(), image.end(), seg.begin() + 0x100);
     const uint16_t sp = block < kSegmentSize ? uint16_t(block - 2) : 0xFFFE;
-    seg[sp] = seg[sp + 1] = 0;   // near return lands on int 20h
+    seg[sp] = seg[sp + 1] = 0;  // near return lands on int 20h
     if (block < kSegmentSize) {
         // The next block's header: the last one, free, up to A0000h.
         uint8_t* mcb = &seg[block];

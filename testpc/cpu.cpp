@@ -17,22 +17,22 @@ void check(uc_err e, const char* what) {
 
 int uc_reg_id(Reg r) {
     switch (r) {
-    case Reg::EAX: return UC_X86_REG_EAX;
-    case Reg::EBX: return UC_X86_REG_EBX;
-    case Reg::ECX: return UC_X86_REG_ECX;
-    case Reg::EDX: return UC_X86_REG_EDX;
-    case Reg::ESI: return UC_X86_REG_ESI;
-    case Reg::EDI: return UC_X86_REG_EDI;
-    case Reg::EBP: return UC_X86_REG_EBP;
-    case Reg::ESP: return UC_X86_REG_ESP;
-    case Reg::EIP: return UC_X86_REG_EIP;
-    case Reg::EFLAGS: return UC_X86_REG_EFLAGS;
-    case Reg::CS: return UC_X86_REG_CS;
-    case Reg::DS: return UC_X86_REG_DS;
-    case Reg::ES: return UC_X86_REG_ES;
-    case Reg::SS: return UC_X86_REG_SS;
-    case Reg::FS: return UC_X86_REG_FS;
-    case Reg::GS: return UC_X86_REG_GS;
+        case Reg::EAX: return UC_X86_REG_EAX;
+        case Reg::EBX: return UC_X86_REG_EBX;
+        case Reg::ECX: return UC_X86_REG_ECX;
+        case Reg::EDX: return UC_X86_REG_EDX;
+        case Reg::ESI: return UC_X86_REG_ESI;
+        case Reg::EDI: return UC_X86_REG_EDI;
+        case Reg::EBP: return UC_X86_REG_EBP;
+        case Reg::ESP: return UC_X86_REG_ESP;
+        case Reg::EIP: return UC_X86_REG_EIP;
+        case Reg::EFLAGS: return UC_X86_REG_EFLAGS;
+        case Reg::CS: return UC_X86_REG_CS;
+        case Reg::DS: return UC_X86_REG_DS;
+        case Reg::ES: return UC_X86_REG_ES;
+        case Reg::SS: return UC_X86_REG_SS;
+        case Reg::FS: return UC_X86_REG_FS;
+        case Reg::GS: return UC_X86_REG_GS;
     }
     return UC_X86_REG_INVALID;
 }
@@ -79,7 +79,9 @@ struct Cpu::Hooks {
         auto* c = static_cast<Cpu*>(p);
         bool write = type == UC_MEM_WRITE_UNMAPPED;
         c->host_.bad_access(uint32_t(address), unsigned(size), write, true);
-        c->fault_ = std::string(type == UC_MEM_FETCH_UNMAPPED ? "fetch from" : write ? "write to" : "read of") +
+        c->fault_ = std::string(type == UC_MEM_FETCH_UNMAPPED ? "fetch from"
+                                : write                       ? "write to"
+                                                              : "read of") +
                     " unmapped memory";
         return false;
     }

@@ -79,7 +79,7 @@ public:
     Stop stop_reason() const { return stop_; }
     // Ends the slice before the next instruction.
     void stop(Stop why);
-    void fault(const std::string& what);   // stop(Fault) with the reason
+    void fault(const std::string& what);  // stop(Fault) with the reason
     void set_fault(const std::string& what) { fault_ = what; }
     const std::string& fault_text() const { return fault_; }
 

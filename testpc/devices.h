@@ -18,8 +18,8 @@ using ::FarPtr;
 class Clock {
 public:
     virtual ~Clock() = default;
-    virtual uint64_t now() const = 0;      // instruction count
-    virtual uint64_t cpu_hz() const = 0;   // instructions per emulated second
+    virtual uint64_t now() const = 0;     // instruction count
+    virtual uint64_t cpu_hz() const = 0;  // instructions per emulated second
     double seconds() const { return double(now()) / double(cpu_hz()); }
     uint64_t at_seconds(double s) const { return uint64_t(std::llround(s * double(cpu_hz()))); }
 };

@@ -19,7 +19,7 @@ public:
 
     bool int20();
     bool int21();
-    const std::string& output() const { return output_; }   // AH=02h and 09h text
+    const std::string& output() const { return output_; }  // AH=02h and 09h text
 
 private:
     Cpu& cpu_;

@@ -48,8 +48,8 @@ void Guard::forbid_writes(uint32_t begin, uint32_t end) {
     // Unicorn matches a hook by an access's first byte: a wide store may
     // start up to 3 bytes below.
     uc_hook h = 0;
-    if (uc_hook_add(cpu_.engine(), &h, UC_HOOK_MEM_WRITE, (void*)on_write, this, begin >= 3 ? begin - 3 : 0,
-                    end - 1) != UC_ERR_OK)
+    if (uc_hook_add(cpu_.engine(), &h, UC_HOOK_MEM_WRITE, (void*)on_write, this, begin >= 3 ? begin - 3 : 0, end - 1) !=
+        UC_ERR_OK)
         throw std::runtime_error("cannot hook writes past the program's memory");
 }
 

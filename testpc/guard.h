@@ -39,7 +39,7 @@ public:
     // Records every CPU write that reaches into [begin, end) from now on,
     // ROM code's too: firmware pushing there runs on the program's stack.
     void forbid_writes(uint32_t begin, uint32_t end);
-    void cpu_wrote(uint64_t address, unsigned size);   // from the write hook
+    void cpu_wrote(uint64_t address, unsigned size);  // from the write hook
 
     // Records a violation unless every byte of the access is allowed.
     void check(uint32_t address, unsigned size, bool write);
@@ -52,7 +52,7 @@ private:
     const Cpu& cpu_;
     std::vector<AllowedRange> allowed_;
     std::vector<Violation> violations_;
-    std::vector<AllowedRange> forbidden_;   // written nowhere, whatever runs
+    std::vector<AllowedRange> forbidden_;  // written nowhere, whatever runs
 };
 
 }  // namespace testpc

@@ -80,14 +80,14 @@ Image render_vbe(const Machine& m) {
             uint8_t* o = &img.rgb[(size_t(y) * img.width + x) * 3];
             unsigned w = p[0] | (bytes > 1 ? p[1] << 8 : 0);
             switch (bpp) {
-            case 8: {
-                const Rgb6& c = dac[p[0] & m.vga().pel_mask()];
-                o[0] = dac_to_8bit(c.r), o[1] = dac_to_8bit(c.g), o[2] = dac_to_8bit(c.b);
-                break;
-            }
-            case 15: o[0] = scale(w >> 10 & 31, 31), o[1] = scale(w >> 5 & 31, 31), o[2] = scale(w & 31, 31); break;
-            case 16: o[0] = scale(w >> 11 & 31, 31), o[1] = scale(w >> 5 & 63, 63), o[2] = scale(w & 31, 31); break;
-            default: o[0] = p[2], o[1] = p[1], o[2] = p[0]; break;
+                case 8: {
+                    const Rgb6& c = dac[p[0] & m.vga().pel_mask()];
+                    o[0] = dac_to_8bit(c.r), o[1] = dac_to_8bit(c.g), o[2] = dac_to_8bit(c.b);
+                    break;
+                }
+                case 15: o[0] = scale(w >> 10 & 31, 31), o[1] = scale(w >> 5 & 31, 31), o[2] = scale(w & 31, 31); break;
+                case 16: o[0] = scale(w >> 11 & 31, 31), o[1] = scale(w >> 5 & 63, 63), o[2] = scale(w & 31, 31); break;
+                default: o[0] = p[2], o[1] = p[1], o[2] = p[0]; break;
             }
         }
     return img;
@@ -113,8 +113,7 @@ bool write_png(const Image& img, const std::string& path) {
     png_set_IHDR(png, info, uint32_t(img.width), uint32_t(img.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    for (int y = 0; y < img.height; y++)
-        png_write_row(png, const_cast<uint8_t*>(&img.rgb[size_t(y) * img.width * 3]));
+    for (int y = 0; y < img.height; y++) png_write_row(png, const_cast<uint8_t*>(&img.rgb[size_t(y) * img.width * 3]));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return fclose(f) == 0;

@@ -12,14 +12,14 @@ class Machine;
 
 struct Image {
     int width = 0, height = 0;
-    std::vector<uint8_t> rgb;   // width * height * 3
+    std::vector<uint8_t> rgb;  // width * height * 3
     uint32_t pixel(int x, int y) const {
         const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
         return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
     }
 };
 
-uint8_t dac_to_8bit(uint8_t c6);   // c * 255 / 63
+uint8_t dac_to_8bit(uint8_t c6);  // c * 255 / 63
 Image render_mode13(const Vga& vga);
 // 320x200 from the four planes, pixel (x, y) at y * 80 + x / 4 of plane x & 3.
 Image render_unchained(const Vga& vga);
@@ -31,7 +31,7 @@ Image render_text(const Machine& m);
 // 15 (5-5-5) and 16 (5-6-5) bpp words, 24 bpp blue-green-red bytes, 32 bpp
 // the same and a fourth byte. Empty when no described VBE mode is active.
 Image render_vbe(const Machine& m);
-Image render_screen(const Machine& m);   // whichever mode is set
+Image render_screen(const Machine& m);  // whichever mode is set
 bool write_png(const Image& img, const std::string& path);
 
 }  // namespace testpc

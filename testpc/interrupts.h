@@ -34,15 +34,15 @@ public:
 
     Interrupts(Cpu& cpu, Memory& memory, uint8_t host_call_vector);
 
-    void set_defaults();   // every IVT entry to its ROM handler
+    void set_defaults();  // every IVT entry to its ROM handler
     FarPtr vector(uint8_t n) const;
     void set_vector(uint8_t n, FarPtr v);
 
-    void add_service(uint8_t vector, Service s);   // tried first, in order
-    void set_builtin(uint8_t vector, Service s);   // false: an unknown function
+    void add_service(uint8_t vector, Service s);  // tried first, in order
+    void set_builtin(uint8_t vector, Service s);  // false: an unknown function
     void set_window_trap(std::function<void()> h) { window_trap_ = std::move(h); }
 
-    void on_interrupt(uint32_t intno);   // from the CPU
+    void on_interrupt(uint32_t intno);  // from the CPU
     // Enters vector n's handler as the CPU does, returning to CS:IP.
     void enter(uint8_t n);
 

@@ -44,37 +44,35 @@ bool Keyboard::int16() {
     uint8_t ah = uint8_t(eax >> 8);
     uint16_t head = memory_.read16(kHead), tail = memory_.read16(kTail);
     switch (ah) {
-    case 0x00:
-    case 0x10:
-        if (head == tail) {
-            if (keys_left()) {
-                // Runs the int again once time has passed.
-                cpu_.set_reg(Reg::EIP, uint16_t(cpu_.ip() - 2));
-                cpu_.stop(Stop::Wait);
-            } else {
-                cpu_.set_reg(Reg::EAX, eax & 0xFFFF0000u);
+        case 0x00:
+        case 0x10:
+            if (head == tail) {
+                if (keys_left()) {
+                    // Runs the int again once time has passed.
+                    cpu_.set_reg(Reg::EIP, uint16_t(cpu_.ip() - 2));
+                    cpu_.stop(Stop::Wait);
+                } else {
+                    cpu_.set_reg(Reg::EAX, eax & 0xFFFF0000u);
+                }
+                return true;
+            }
+            {
+                uint16_t next = uint16_t(head + 2);
+                if (next >= memory_.read16(kEnd)) next = memory_.read16(kStart);
+                cpu_.set_reg(Reg::EAX, (eax & 0xFFFF0000u) | memory_.read16(0x400u + head));
+                memory_.write16(kHead, next);
             }
             return true;
-        }
-        {
-            uint16_t next = uint16_t(head + 2);
-            if (next >= memory_.read16(kEnd)) next = memory_.read16(kStart);
-            cpu_.set_reg(Reg::EAX, (eax & 0xFFFF0000u) | memory_.read16(0x400u + head));
-            memory_.write16(kHead, next);
-        }
-        return true;
-    case 0x01:
-    case 0x11:
-        if (head == tail) {
-            cpu_.set_flag(kFlagZF, true);
-        } else {
-            cpu_.set_reg(Reg::EAX, (eax & 0xFFFF0000u) | memory_.read16(0x400u + head));
-            cpu_.set_flag(kFlagZF, false);
-        }
-        return true;
-    case 0x02:
-        cpu_.set_reg(Reg::EAX, (eax & 0xFFFFFF00u) | memory_.read8(kShiftFlags));
-        return true;
+        case 0x01:
+        case 0x11:
+            if (head == tail) {
+                cpu_.set_flag(kFlagZF, true);
+            } else {
+                cpu_.set_reg(Reg::EAX, (eax & 0xFFFF0000u) | memory_.read16(0x400u + head));
+                cpu_.set_flag(kFlagZF, false);
+            }
+            return true;
+        case 0x02: cpu_.set_reg(Reg::EAX, (eax & 0xFFFFFF00u) | memory_.read8(kShiftFlags)); return true;
     }
     return false;
 }

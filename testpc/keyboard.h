@@ -13,7 +13,7 @@ class Cpu;
 class Memory;
 
 struct KeyPress {
-    double at = 0;       // emulated seconds
+    double at = 0;  // emulated seconds
     uint8_t scan = 0;
     uint8_t ascii = 0;
 };
@@ -21,7 +21,7 @@ struct KeyPress {
 struct KeyDelivery {
     uint64_t instruction = 0;
     uint8_t scan = 0, ascii = 0;
-    bool dropped = false;     // buffer was full
+    bool dropped = false;  // buffer was full
 };
 
 class Keyboard {
@@ -30,8 +30,8 @@ public:
 
     void schedule(double at, uint8_t scan, uint8_t ascii);
     bool keys_left() const { return next_ < keys_.size(); }
-    uint64_t next_at() const;   // instruction count of the next key, UINT64_MAX if none
-    void deliver_due();         // every key due by now, into the buffer
+    uint64_t next_at() const;  // instruction count of the next key, UINT64_MAX if none
+    void deliver_due();        // every key due by now, into the buffer
 
     // INT 16h AH=00h/10h (an empty buffer waits for the next key, or
     // returns 0 when none is left), 01h/11h, 02h; false for other functions.
@@ -44,8 +44,8 @@ private:
 
     Cpu& cpu_;
     Memory& memory_;
-    std::vector<KeyPress> keys_;   // sorted by time
-    size_t next_ = 0;              // first not yet delivered
+    std::vector<KeyPress> keys_;  // sorted by time
+    size_t next_ = 0;             // first not yet delivered
     std::vector<KeyDelivery> delivered_;
 };
 

@@ -109,7 +109,8 @@ RunResult Machine::run_for(double s) { return run(at_seconds(s)); }
 RunResult Machine::run_until(const std::function<bool(Machine&)>& pred, uint64_t check_every,
                              uint64_t max_instructions) {
     uint64_t target = max_instructions > UINT64_MAX - now() ? UINT64_MAX : now() + max_instructions;
-    return run_.run(target, [&] { return pred(*this); }, std::max<uint64_t>(1, check_every));
+    return run_.run(
+        target, [&] { return pred(*this); }, std::max<uint64_t>(1, check_every));
 }
 
 std::vector<uint16_t> Machine::text_cells() const {

@@ -57,8 +57,8 @@ public:
     RunResult run_for(double seconds);                      // budget in seconds
     // Runs until pred(*this) is true, checked every check_every instructions
     // (and at every stop); returns Condition then.
-    RunResult run_until(const std::function<bool(Machine&)>& pred,
-                        uint64_t check_every = 1000, uint64_t max_instructions = UINT64_MAX);
+    RunResult run_until(const std::function<bool(Machine&)>& pred, uint64_t check_every = 1000,
+                        uint64_t max_instructions = UINT64_MAX);
 
     // Time.
     uint64_t now() const override { return cpu_.now(); }
@@ -86,9 +86,9 @@ public:
     uint16_t ip() const { return cpu_.ip(); }
     // Changes one bit of the FLAGS an int returns (for services).
     void set_flag(uint32_t mask, bool on) { cpu_.set_flag(mask, on); }
-    FarPtr vector(uint8_t n) const { return interrupts_.vector(n); }   // IVT entry
-    FarPtr default_vector(uint8_t n) const;   // the ROM handler installed at power-on
-    FarPtr rom_font() const;                  // 256 glyphs, 8 bytes each
+    FarPtr vector(uint8_t n) const { return interrupts_.vector(n); }  // IVT entry
+    FarPtr default_vector(uint8_t n) const;                           // the ROM handler installed at power-on
+    FarPtr rom_font() const;                                          // 256 glyphs, 8 bytes each
 
     // Outcome and records.
     bool exited() const { return run_.exited(); }
@@ -101,10 +101,10 @@ public:
     const std::string& dos_output() const { return dos_.output(); }  // INT 21h AH=02h/09h text
     uint64_t ticks_delivered() const { return timer_.delivered(); }
     uint64_t ticks_raised() const { return timer_.raised(); }
-    uint64_t ticks_lost() const { return timer_.lost(); }   // raised while one was still pending
+    uint64_t ticks_lost() const { return timer_.lost(); }  // raised while one was still pending
     uint64_t int1c_dispatches() const { return interrupts_.int1c_dispatches(); }
     uint64_t host_calls() const { return interrupts_.host_calls(); }
-    uint64_t tick_time(uint64_t k) const { return timer_.tick_time(k); }   // instruction count of tick k (k >= 1)
+    uint64_t tick_time(uint64_t k) const { return timer_.tick_time(k); }  // instruction count of tick k (k >= 1)
     // Raises IRQ0 once more when the instruction count reaches `instruction`
     // (at once when that is past), besides the scenario's ticks; taken at
     // that boundary when the CPU and the PIC let it in, as any tick.
@@ -146,7 +146,7 @@ public:
 
     // Screens. Text cells are char | attr << 8, 80x25.
     std::vector<uint16_t> text_cells() const;
-    std::string text_row(int row) const;          // 80 CP437 bytes
+    std::string text_row(int row) const;                 // 80 CP437 bytes
     bool screenshot(const std::string& png_path) const;  // of the current mode
 
     // Extension point for further firmware: a handler sees the registers at

@@ -123,9 +123,9 @@ void Memory::set_text_log(bool on) {
     uc_engine* uc = cpu_.engine();
     if (on) {
         uc_hook h = 0;
-        check(uc_hook_add(uc, &h, UC_HOOK_MEM_WRITE, (void*)Mmio::text_write, this, kTextBase,
-                          kTextBase + kTextSize - 1),
-              "text store hook");
+        check(
+            uc_hook_add(uc, &h, UC_HOOK_MEM_WRITE, (void*)Mmio::text_write, this, kTextBase, kTextBase + kTextSize - 1),
+            "text store hook");
         text_hook_ = h;
     } else {
         check(uc_hook_del(uc, text_hook_), "text store hook");
@@ -143,7 +143,9 @@ void Memory::rom_write(uint16_t offset, const void* data, size_t n) {
     check(uc_mem_write(cpu_.engine(), kRomBase + offset, data, n), "ROM write");
 }
 
-void Memory::protect_rom() { check(uc_mem_protect(cpu_.engine(), kRomBase, kRomSize, UC_PROT_READ | UC_PROT_EXEC), "protect ROM"); }
+void Memory::protect_rom() {
+    check(uc_mem_protect(cpu_.engine(), kRomBase, kRomSize, UC_PROT_READ | UC_PROT_EXEC), "protect ROM");
+}
 
 void Memory::firmware_bytes(uint32_t a, const void* data, size_t n) {
     if (n == 0) return;

@@ -17,16 +17,16 @@ class Guard;
 
 struct VideoStore {
     uint64_t instruction = 0;
-    uint32_t offset = 0;    // from A0000h
+    uint32_t offset = 0;  // from A0000h
     uint32_t value = 0;
-    unsigned size = 0;      // 1, 2 or 4
+    unsigned size = 0;  // 1, 2 or 4
 };
 
 struct TextStore {
     uint64_t instruction = 0;
-    uint32_t offset = 0;    // from B8000h
+    uint32_t offset = 0;  // from B8000h
     uint32_t value = 0;
-    unsigned size = 0;      // 1, 2 or 4
+    unsigned size = 0;  // 1, 2 or 4
 };
 
 class Memory {
@@ -61,7 +61,7 @@ public:
     void clear_text_log() { text_log_.clear(); }
 
     // Firmware side.
-    void rom_write(uint16_t offset, const void* data, size_t n);   // read-only to the CPU
+    void rom_write(uint16_t offset, const void* data, size_t n);  // read-only to the CPU
     void protect_rom();
     // Maps read-only pages as needed (allowed in the guard); throws where the
     // data would overlap memory in use.
@@ -87,7 +87,7 @@ private:
     bool video_log_on_ = false;
     uint32_t video_log_begin_ = 0, video_log_end_ = UINT32_MAX;
     std::vector<VideoStore> video_log_;
-    size_t text_hook_ = 0;   // Unicorn's hook handle; 0 while the text log is off
+    size_t text_hook_ = 0;  // Unicorn's hook handle; 0 while the text log is off
     std::vector<TextStore> text_log_;
 };
 

@@ -9,7 +9,7 @@ void Pic::out8(uint16_t port, uint8_t v) {
         mask_ = v;
         return;
     }
-    if (v == 0x20 || v == 0x60) {   // non-specific or specific EOI for IRQ0
+    if (v == 0x20 || v == 0x60) {  // non-specific or specific EOI for IRQ0
         in_service_ = false;
         eois_++;
     }

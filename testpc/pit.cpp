@@ -33,40 +33,40 @@ uint8_t Pit::in8(uint16_t port) {
 
 void Pit::out8(uint16_t port, uint8_t v) {
     switch (port) {
-    case 0x43: {
-        int ch = v >> 6;
-        if (ch == 3) return;            // read-back command: not modelled
-        if (((v >> 4) & 3) == 0) return;   // counter latch
-        mode_[ch] = v;
-        low_next_[ch] = true;
-        return;
-    }
-    case 0x40:
-    case 0x41:
-    case 0x42: {
-        int ch = port - 0x40;
-        uint8_t access = (mode_[ch] >> 4) & 3;
-        uint16_t old = reload_[ch];
-        if (access == 1) {
-            reload_[ch] = v;
-        } else if (access == 2) {
-            reload_[ch] = uint16_t(v << 8);
-        } else if (low_next_[ch]) {
-            low_byte_[ch] = v;
-            low_next_[ch] = false;
-            return;
-        } else {
-            reload_[ch] = uint16_t(v << 8 | low_byte_[ch]);
+        case 0x43: {
+            int ch = v >> 6;
+            if (ch == 3) return;              // read-back command: not modelled
+            if (((v >> 4) & 3) == 0) return;  // counter latch
+            mode_[ch] = v;
             low_next_[ch] = true;
+            return;
         }
-        loaded_[ch] = true;
-        if (ch == 2) check_tone(reload_[ch] != old);
-        return;
-    }
-    case 0x61:
-        port61_ = v;
-        check_tone(false);
-        return;
+        case 0x40:
+        case 0x41:
+        case 0x42: {
+            int ch = port - 0x40;
+            uint8_t access = (mode_[ch] >> 4) & 3;
+            uint16_t old = reload_[ch];
+            if (access == 1) {
+                reload_[ch] = v;
+            } else if (access == 2) {
+                reload_[ch] = uint16_t(v << 8);
+            } else if (low_next_[ch]) {
+                low_byte_[ch] = v;
+                low_next_[ch] = false;
+                return;
+            } else {
+                reload_[ch] = uint16_t(v << 8 | low_byte_[ch]);
+                low_next_[ch] = true;
+            }
+            loaded_[ch] = true;
+            if (ch == 2) check_tone(reload_[ch] != old);
+            return;
+        }
+        case 0x61:
+            port61_ = v;
+            check_tone(false);
+            return;
     }
 }
 

@@ -18,9 +18,9 @@ struct ToneEvent {
     uint64_t instruction = 0;
     double seconds = 0;
     bool on = false;
-    uint16_t divisor = 0;   // channel 2 reload value as written (0 means 65536)
-    bool loaded = false;    // a reload value was written to channel 2 since power-on
-    double hz = 0;          // 1193182 / divisor
+    uint16_t divisor = 0;  // channel 2 reload value as written (0 means 65536)
+    bool loaded = false;   // a reload value was written to channel 2 since power-on
+    double hz = 0;         // 1193182 / divisor
 };
 
 class Pit : public PortDevice {

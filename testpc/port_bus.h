@@ -35,7 +35,7 @@ private:
     void record(const PortAccess& a, bool unknown);
 
     const Clock& clock_;
-    std::vector<PortDevice*> devices_;   // one entry a port
+    std::vector<PortDevice*> devices_;  // one entry a port
     bool log_on_ = false;
     std::vector<PortAccess> log_;
     std::vector<PortAccess> unknown_;

@@ -36,12 +36,11 @@ std::optional<Colour> screen_pixel(const Machine& m, int x, int y) {
 }
 
 std::string read_glyph_text(const Machine& m, int x, int y, int cells, Colour fg, Colour bg) {
-    return read_glyph_text(m, [&m](int px, int py) { return screen_pixel(m, px, py); }, x, y,
-                           cells, fg, bg);
+    return read_glyph_text(
+        m, [&m](int px, int py) { return screen_pixel(m, px, py); }, x, y, cells, fg, bg);
 }
 
-std::string read_glyph_text(const Machine& m, const PixelSource& pixel, int x, int y, int cells,
-                            Colour fg, Colour bg) {
+std::string read_glyph_text(const Machine& m, const PixelSource& pixel, int x, int y, int cells, Colour fg, Colour bg) {
     if (fg == bg) throw std::invalid_argument("read_glyph_text needs two colours");
     auto font = m.read_bytes(Linear(m.rom_font()), 2048);
     auto key = [](const uint8_t* g) {

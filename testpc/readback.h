@@ -18,7 +18,9 @@ class Machine;
 using Colour = uint32_t;
 constexpr Colour colour15(unsigned r, unsigned g, unsigned b) { return (r << 10 | g << 5 | b) & 0xFFFF; }
 constexpr Colour colour16(unsigned r, unsigned g, unsigned b) { return (r << 11 | g << 5 | b) & 0xFFFF; }
-constexpr Colour colour24(unsigned r, unsigned g, unsigned b) { return (r & 0xFF) << 16 | (g & 0xFF) << 8 | (b & 0xFF); }
+constexpr Colour colour24(unsigned r, unsigned g, unsigned b) {
+    return (r & 0xFF) << 16 | (g & 0xFF) << 8 | (b & 0xFF);
+}
 constexpr Colour colour32(unsigned r, unsigned g, unsigned b, unsigned x = 0) {
     return (x & 0xFF) << 24 | colour24(r, g, b);
 }
@@ -38,7 +40,6 @@ std::optional<Colour> screen_pixel(const Machine& m, int x, int y);
 std::string read_glyph_text(const Machine& m, int x, int y, int cells, Colour fg, Colour bg);
 // The same over any pixels, e.g. a picture rebuilt from logged stores.
 using PixelSource = std::function<std::optional<Colour>(int x, int y)>;
-std::string read_glyph_text(const Machine& m, const PixelSource& pixel, int x, int y, int cells,
-                            Colour fg, Colour bg);
+std::string read_glyph_text(const Machine& m, const PixelSource& pixel, int x, int y, int cells, Colour fg, Colour bg);
 
 }  // namespace testpc

@@ -32,7 +32,7 @@ void install_rom(Memory& memory) {
     std::copy(std::begin(kRomCode), std::end(kRomCode), rom.begin());
     std::copy(std::begin(kFont), std::end(kFont), rom.begin() + kRomFont.offset);
     std::memcpy(&rom[kDate], "01/01/92", 8);
-    rom[kModel] = 0xFC;   // AT class
+    rom[kModel] = 0xFC;  // AT class
     memory.rom_write(0, rom.data(), rom.size());
     memory.protect_rom();
 }

@@ -29,7 +29,7 @@ const char* to_string(StopReason r);
 
 struct RunResult {
     StopReason reason = StopReason::Limit;
-    std::string detail;   // for faults: what and where
+    std::string detail;  // for faults: what and where
 };
 
 class RunLoop {
@@ -37,7 +37,12 @@ public:
     // limit: the scenario's limit as an instruction count.
     RunLoop(Cpu& cpu, Memory& memory, Pic& pic, TickTimer& timer, Keyboard& keyboard, Interrupts& interrupts,
             uint64_t limit)
-        : cpu_(cpu), memory_(memory), pic_(pic), timer_(timer), keyboard_(keyboard), interrupts_(interrupts),
+        : cpu_(cpu),
+          memory_(memory),
+          pic_(pic),
+          timer_(timer),
+          keyboard_(keyboard),
+          interrupts_(interrupts),
           limit_(limit) {}
 
     // Runs up to instruction `target`; pred (if any) is checked every

@@ -49,8 +49,8 @@ double time_of_day(const json& v) {
     std::string s = v.get<std::string>();
     int h, m, n = 0;
     double sec;
-    if (std::sscanf(s.c_str(), "%d:%d:%lf%n", &h, &m, &sec, &n) != 3 || size_t(n) != s.size() || h < 0 ||
-        h > 23 || m < 0 || m > 59 || !(sec >= 0) || !(sec < 60))
+    if (std::sscanf(s.c_str(), "%d:%d:%lf%n", &h, &m, &sec, &n) != 3 || size_t(n) != s.size() || h < 0 || h > 23 ||
+        m < 0 || m > 59 || !(sec >= 0) || !(sec < 60))
         fail("bad start_time \"" + s + "\"");
     return h * 3600.0 + m * 60.0 + sec;
 }
@@ -171,8 +171,7 @@ VbeConfig vbe_of(const json& j) {
             if (!f.contains("function") || !f.contains("ax")) fail("a forced VBE result needs function and ax");
             VbeForcedResult r;
             r.function = uint8_t(number_of(f["function"], "function", 0xFF));
-            if (!is_vbe_function(r.function))
-                fail("a forced VBE result is for function 0, 1, 3 or 5");
+            if (!is_vbe_function(r.function)) fail("a forced VBE result is for function 0, 1, 3 or 5");
             if (f.contains("call")) r.call = uint32_t(number_of(f["call"], "call", 0xFFFFFFFF));
             r.ax = uint16_t(number_of(f["ax"], "ax", 0xFFFF));
             c.forced.push_back(r);

@@ -17,23 +17,23 @@ std::vector<AllowedRange> default_allowed();
 
 struct Scenario {
     uint64_t cpu_hz = 20000000;
-    double seconds = 10.0;            // run limit in emulated seconds (0: none)
-    uint64_t max_instructions = 0;    // further limit (0: none)
+    double seconds = 10.0;          // run limit in emulated seconds (0: none)
+    uint64_t max_instructions = 0;  // further limit (0: none)
     std::vector<KeyPress> keys;
-    double start_time = 0;            // time of day at power-on, seconds after midnight
-    uint16_t psp_segment = 0x1000;   // a multiple of 100h, 1000h..9000h
+    double start_time = 0;          // time of day at power-on, seconds after midnight
+    uint16_t psp_segment = 0x1000;  // a multiple of 100h, 1000h..9000h
     // The memory DOS gives the program, in bytes from its PSP on (a whole
     // number of paragraphs, ending at A0000h at most): the PSP's word at 2 is
     // the segment past it. A block that ends inside the 64 KiB segment has a
     // free memory-chain block's header ('Z') just past it, SP 2 below its
     // end, and any write past it is a stray access.
     uint32_t program_memory = 0x10000;
-    uint64_t tick_phase = 0;          // instructions added to every tick time
-    uint64_t tick_jitter = 0;         // each tick lands 0..jitter instructions later
+    uint64_t tick_phase = 0;   // instructions added to every tick time
+    uint64_t tick_jitter = 0;  // each tick lands 0..jitter instructions later
     uint64_t tick_seed = 1;
     uint8_t host_call_vector = 0xF0;
     std::vector<AllowedRange> allowed = default_allowed();
-    VbeConfig vbe;                    // the default firmware unless configured
+    VbeConfig vbe;  // the default firmware unless configured
 
     // Parses JSON; unknown keys, bad key names and bad times throw
     // std::runtime_error. Keys: cpu_hz, seconds, max_instructions, keys

@@ -23,7 +23,12 @@ Symbols Symbols::load(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     if (!f) throw std::runtime_error("cannot open " + path);
     std::vector<uint8_t> d((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    if (d.size() < 52 || std::memcmp(d.data(), "\x7f" "ELF", 4) != 0 || d[4] != 1 || d[5] != 1)
+    if (d.size() < 52 ||
+        std::memcmp(d.data(),
+                    "\x7f"
+                    "ELF",
+                    4) != 0 ||
+        d[4] != 1 || d[5] != 1)
         throw std::runtime_error(path + ": not a little-endian ELF32 file");
     uint32_t shoff = u32(d, 32);
     uint16_t shentsize = u16(d, 46), shnum = u16(d, 48);
@@ -31,14 +36,14 @@ Symbols Symbols::load(const std::string& path) {
     Symbols s;
     for (uint16_t i = 0; i < shnum; i++) {
         size_t sh = shoff + size_t(i) * shentsize;
-        if (u32(d, sh + 4) != 2) continue;   // SHT_SYMTAB
+        if (u32(d, sh + 4) != 2) continue;  // SHT_SYMTAB
         uint32_t off = u32(d, sh + 16), size = u32(d, sh + 20), link = u32(d, sh + 24);
         uint32_t entsize = u32(d, sh + 36);
         if (entsize < 16) throw std::runtime_error(path + ": bad symbol size");
         size_t str_sh = shoff + size_t(link) * shentsize;
         uint32_t str_off = u32(d, str_sh + 16), str_size = u32(d, str_sh + 20);
         if (size_t(str_off) + str_size > d.size()) throw std::runtime_error("ELF file truncated");
-        for (uint32_t e = entsize; e + entsize <= size; e += entsize) {   // entry 0 is null
+        for (uint32_t e = entsize; e + entsize <= size; e += entsize) {  // entry 0 is null
             size_t sym = size_t(off) + e;
             uint32_t name = u32(d, sym), value = u32(d, sym + 4), sz = u32(d, sym + 8);
             uint8_t type = d.at(sym + 12) & 0xF;

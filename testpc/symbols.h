@@ -11,10 +11,10 @@ namespace testpc {
 
 class Symbols {
 public:
-    static Symbols load(const std::string& elf_path);   // throws std::runtime_error
+    static Symbols load(const std::string& elf_path);  // throws std::runtime_error
     bool has(const std::string& name) const { return table_.count(name) != 0; }
-    uint32_t value(const std::string& name) const;       // throws std::out_of_range
-    uint16_t offset(const std::string& name) const;      // value, checked to fit 16 bits
+    uint32_t value(const std::string& name) const;   // throws std::out_of_range
+    uint16_t offset(const std::string& name) const;  // value, checked to fit 16 bits
     uint32_t size(const std::string& name) const;
     const std::map<std::string, std::pair<uint32_t, uint32_t>>& all() const { return table_; }
 

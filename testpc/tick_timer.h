@@ -15,7 +15,7 @@ class TickTimer {
 public:
     TickTimer(uint64_t cpu_hz, uint64_t phase, uint64_t jitter, uint64_t seed);
 
-    uint64_t tick_time(uint64_t k) const;   // instruction count of tick k (k >= 1)
+    uint64_t tick_time(uint64_t k) const;  // instruction count of tick k (k >= 1)
     // One more tick, raised when the instruction count reaches `instruction`:
     // at the boundary before the instruction of that number, counted from 0
     // (at once when that is past).
@@ -24,7 +24,7 @@ public:
     // Raises every tick due by instruction `now`.
     void raise_due(uint64_t now);
     bool pending() const { return pending_; }
-    void deliver();   // the pending tick enters the CPU
+    void deliver();  // the pending tick enters the CPU
 
     uint64_t raised() const { return raised_; }
     uint64_t delivered() const { return delivered_; }
@@ -36,7 +36,7 @@ private:
     uint64_t hz_, phase_, jitter_, seed_;
     uint64_t next_k_ = 1;
     uint64_t next_at_ = 0;
-    std::multiset<uint64_t> extra_;   // raised by raise_at, not yet due
+    std::multiset<uint64_t> extra_;  // raised by raise_at, not yet due
     bool pending_ = false;
     uint64_t raised_ = 0, delivered_ = 0, lost_ = 0;
 };

@@ -20,7 +20,7 @@ constexpr uint16_t kOemStringOff = kRomStrings;
 constexpr uint16_t kVendorOff = kRomStrings + 0x40;
 constexpr uint16_t kProductOff = kRomStrings + 0x80;
 constexpr uint16_t kRevisionOff = kRomStrings + 0xC0;
-constexpr size_t kInfoBlockListOff = 0x22;       // reserved area of the VbeInfoBlock
+constexpr size_t kInfoBlockListOff = 0x22;  // reserved area of the VbeInfoBlock
 constexpr size_t kInfoBlockListMax = 111;
 constexpr size_t kRomListMax = (kRomModeListEnd - kRomModeList.offset) / 2;
 constexpr size_t kFarListMax = 0x8000;
@@ -30,7 +30,11 @@ constexpr size_t kFarListMax = 0x8000;
 // ---- configuration ----
 
 VbeFirmware::VbeFirmware(Cpu& cpu, Memory& memory, Vga& vga, Bios& bios, const VbeConfig& config)
-    : cpu_(cpu), memory_(memory), vga_(vga), bios_(bios), config_(config),
+    : cpu_(cpu),
+      memory_(memory),
+      vga_(vga),
+      bios_(bios),
+      config_(config),
       window_(size_t(config_.total_memory) * 0x10000) {}
 
 void VbeFirmware::power_on() {
@@ -77,10 +81,12 @@ void VbeFirmware::clear_modes() {
 }
 
 void VbeFirmware::set_mode_list(const std::vector<uint16_t>& words, ModeListPlace place, FarPtr at) {
-    size_t max = place == ModeListPlace::Rom ? kRomListMax : place == ModeListPlace::InfoBlock ? kInfoBlockListMax : kFarListMax;
+    size_t max = place == ModeListPlace::Rom         ? kRomListMax
+                 : place == ModeListPlace::InfoBlock ? kInfoBlockListMax
+                                                     : kFarListMax;
     if (words.size() > max)
-        throw std::invalid_argument("VBE mode list of " + std::to_string(words.size()) + " words does not fit; at most " +
-                                    std::to_string(max) + " there");
+        throw std::invalid_argument("VBE mode list of " + std::to_string(words.size()) +
+                                    " words does not fit; at most " + std::to_string(max) + " there");
     // Words of an earlier far list are wiped, so nothing stale looks like a list.
     if (config_.mode_list_place == ModeListPlace::Far && list_bytes_mapped_) {
         std::vector<uint8_t> zero(2);
@@ -106,33 +112,34 @@ void VbeFirmware::set_mode_list(const std::vector<uint16_t>& words, ModeListPlac
 void VbeFirmware::place_mode_list() {
     const auto& words = config_.mode_list;
     switch (config_.mode_list_place) {
-    case ModeListPlace::Rom: {
-        if (words.size() > kRomListMax) throw std::invalid_argument("VBE mode list too long for the ROM");
-        // The rest of the area reads as mode 0000h, not as an end marker.
-        std::vector<uint8_t> area(kRomModeListEnd - kRomModeList.offset, 0);
-        for (size_t i = 0; i < words.size(); i++) put16(area.data(), i * 2, words[i]);
-        memory_.rom_write(kRomModeList.offset, area.data(), area.size());
-        list_address_ = kRomModeList;
-        break;
-    }
-    case ModeListPlace::InfoBlock:
-        if (words.size() > kInfoBlockListMax) throw std::invalid_argument("VBE mode list too long for the info block");
-        list_address_ = {};
-        break;
-    case ModeListPlace::Far: {
-        if (words.size() > kFarListMax) throw std::invalid_argument("VBE mode list longer than a segment");
-        FarPtr at = config_.mode_list_at;
-        // Within the segment the offset wraps, as the program's 16-bit index does.
-        uint32_t n = uint32_t(words.size()) * 2;
-        uint32_t first = std::min<uint32_t>(n, 0x10000u - at.offset);
-        std::vector<uint8_t> bytes(n);
-        for (size_t i = 0; i < words.size(); i++) put16(bytes.data(), i * 2, words[i]);
-        memory_.firmware_bytes(Linear(at), bytes.data(), first);
-        if (n > first) memory_.firmware_bytes(linear_address(at.segment, 0), bytes.data() + first, n - first);
-        list_bytes_mapped_ = n;
-        list_address_ = at;
-        break;
-    }
+        case ModeListPlace::Rom: {
+            if (words.size() > kRomListMax) throw std::invalid_argument("VBE mode list too long for the ROM");
+            // The rest of the area reads as mode 0000h, not as an end marker.
+            std::vector<uint8_t> area(kRomModeListEnd - kRomModeList.offset, 0);
+            for (size_t i = 0; i < words.size(); i++) put16(area.data(), i * 2, words[i]);
+            memory_.rom_write(kRomModeList.offset, area.data(), area.size());
+            list_address_ = kRomModeList;
+            break;
+        }
+        case ModeListPlace::InfoBlock:
+            if (words.size() > kInfoBlockListMax)
+                throw std::invalid_argument("VBE mode list too long for the info block");
+            list_address_ = {};
+            break;
+        case ModeListPlace::Far: {
+            if (words.size() > kFarListMax) throw std::invalid_argument("VBE mode list longer than a segment");
+            FarPtr at = config_.mode_list_at;
+            // Within the segment the offset wraps, as the program's 16-bit index does.
+            uint32_t n = uint32_t(words.size()) * 2;
+            uint32_t first = std::min<uint32_t>(n, 0x10000u - at.offset);
+            std::vector<uint8_t> bytes(n);
+            for (size_t i = 0; i < words.size(); i++) put16(bytes.data(), i * 2, words[i]);
+            memory_.firmware_bytes(Linear(at), bytes.data(), first);
+            if (n > first) memory_.firmware_bytes(linear_address(at.segment, 0), bytes.data() + first, n - first);
+            list_bytes_mapped_ = n;
+            list_address_ = at;
+            break;
+        }
     }
 }
 
@@ -245,10 +252,10 @@ VbeCall VbeFirmware::call_at_int() const {
 
 VbeFirmware::Handler VbeFirmware::handler(uint8_t function) {
     switch (function) {
-    case kVbeControllerInfo: return &VbeFirmware::controller_info;
-    case kVbeModeInfo: return &VbeFirmware::mode_info_call;
-    case kVbeCurrentMode: return &VbeFirmware::current_mode_call;
-    case kVbeWindowControl: return &VbeFirmware::window_control;
+        case kVbeControllerInfo: return &VbeFirmware::controller_info;
+        case kVbeModeInfo: return &VbeFirmware::mode_info_call;
+        case kVbeCurrentMode: return &VbeFirmware::current_mode_call;
+        case kVbeWindowControl: return &VbeFirmware::window_control;
     }
     return nullptr;
 }
@@ -293,8 +300,7 @@ uint16_t VbeFirmware::controller_info(VbeCall& c) {
     put32(b, 0x0A, config_.capabilities);
     if (config_.mode_list_place == ModeListPlace::InfoBlock) {
         list_address_ = {uint16_t(c.di + kInfoBlockListOff), c.es};
-        for (size_t i = 0; i < config_.mode_list.size(); i++)
-            put16(b, kInfoBlockListOff + i * 2, config_.mode_list[i]);
+        for (size_t i = 0; i < config_.mode_list.size(); i++) put16(b, kInfoBlockListOff + i * 2, config_.mode_list[i]);
     }
     put_far(b, 0x0E, list_address_);
     put16(b, 0x12, config_.total_memory);

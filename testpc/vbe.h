@@ -14,7 +14,7 @@
 
 #include "testpc/banked_window.h"
 #include "testpc/devices.h"
-#include "testpc/rom.h"   // where the window function and the mode list lie
+#include "testpc/rom.h"  // where the window function and the mode list lie
 #include "testpc/vbe_config.h"
 
 namespace testpc {
@@ -28,17 +28,17 @@ enum class WindowMoveHow { Interrupt, FarCall };
 
 struct WindowMove {
     uint64_t instruction = 0;
-    uint8_t window = 0;       // 0 A, 1 B
-    uint16_t position = 0;    // in granularity units
+    uint8_t window = 0;     // 0 A, 1 B
+    uint16_t position = 0;  // in granularity units
     WindowMoveHow how = WindowMoveHow::Interrupt;
     uint16_t cs = 0, ip = 0;  // where the program continues afterwards
 };
 
 struct VbeCall {
     uint64_t instruction = 0;
-    uint8_t function = 0;     // AL
-    uint32_t index = 0;       // 1 for the first call of this function
-    uint16_t ax = 0, bx = 0, cx = 0, dx = 0, es = 0, di = 0;   // in
+    uint8_t function = 0;                                     // AL
+    uint32_t index = 0;                                       // 1 for the first call of this function
+    uint16_t ax = 0, bx = 0, cx = 0, dx = 0, es = 0, di = 0;  // in
     uint16_t ax_out = 0, bx_out = 0, dx_out = 0;
     bool forced = false;
 };
@@ -53,16 +53,15 @@ public:
     void set_present(bool on) { config_.present = on; }
     void set_version(uint16_t bcd) { config_.version = bcd; }
     void set_oem_string(const std::string& s);
-    void set_total_memory(uint16_t blocks_64k);   // resizes and clears the framebuffer
+    void set_total_memory(uint16_t blocks_64k);  // resizes and clears the framebuffer
     void describe(uint16_t mode, const ModeInfo& info);
     void forget(uint16_t mode);
     void clear_modes();
-    void set_mode_list(const std::vector<uint16_t>& words,
-                       ModeListPlace place = ModeListPlace::Rom, FarPtr at = {});
+    void set_mode_list(const std::vector<uint16_t>& words, ModeListPlace place = ModeListPlace::Rom, FarPtr at = {});
     void set_mode_list_at(FarPtr at, const std::vector<uint16_t>& words) {
         set_mode_list(words, ModeListPlace::Far, at);
     }
-    void set_start_mode(uint16_t mode, uint16_t flags = 0);   // also the current mode now
+    void set_start_mode(uint16_t mode, uint16_t flags = 0);  // also the current mode now
     void force_result(uint8_t function, uint32_t call, uint16_t ax);
     void set_undescribed_result(uint16_t ax) { config_.undescribed_result = ax; }
     void set_window_position(int window, uint16_t position);  // host side, not logged
@@ -70,7 +69,7 @@ public:
     // State.
     uint16_t current_mode() const { return current_mode_; }
     bool vbe_mode_active() const { return current_mode_ >= 0x100; }
-    const ModeInfo* mode_info(uint16_t mode) const;   // null when not described
+    const ModeInfo* mode_info(uint16_t mode) const;  // null when not described
     const ModeInfo* active_mode_info() const { return vbe_mode_active() ? mode_info(current_mode_) : nullptr; }
     uint16_t window_position(int window) const { return position_[window & 1]; }
     // VideoModePtr of the last 4F00h (or the configured place before any).
@@ -80,7 +79,7 @@ public:
     // The banked memory; offset = position * granularity * 1024 + window offset.
     std::vector<uint8_t>& framebuffer() { return window_.memory(); }
     const std::vector<uint8_t>& framebuffer() const { return window_.memory(); }
-    uint64_t dropped_accesses() const { return window_.dropped(); }   // outside every window or past the memory
+    uint64_t dropped_accesses() const { return window_.dropped(); }  // outside every window or past the memory
 
     // Records.
     const std::vector<VbeCall>& calls() const { return calls_; }
@@ -91,19 +90,19 @@ public:
     }
 
     // Called by the machine and the BIOS.
-    void power_on();       // strings and mode list into memory, the start mode set
-    bool int10();          // AH=4Fh; true when served
-    void window_call();    // the ROM window function was entered
+    void power_on();     // strings and mode list into memory, the start mode set
+    bool int10();        // AH=4Fh; true when served
+    void window_call();  // the ROM window function was entered
     void bios_mode_set(uint8_t mode);
     void apply_start_mode();
 
 private:
-    using Handler = uint16_t (VbeFirmware::*)(VbeCall&);   // returns AX
+    using Handler = uint16_t (VbeFirmware::*)(VbeCall&);  // returns AX
     static Handler handler(uint8_t function);
-    uint16_t controller_info(VbeCall& c);   // 4F00h
-    uint16_t mode_info_call(VbeCall& c);    // 4F01h
-    uint16_t current_mode_call(VbeCall& c); // 4F03h
-    uint16_t window_control(VbeCall& c);    // 4F05h
+    uint16_t controller_info(VbeCall& c);    // 4F00h
+    uint16_t mode_info_call(VbeCall& c);     // 4F01h
+    uint16_t current_mode_call(VbeCall& c);  // 4F03h
+    uint16_t window_control(VbeCall& c);     // 4F05h
     const VbeForcedResult* forced_result(uint8_t function, uint32_t index) const;
     VbeCall call_at_int() const;
 
@@ -119,10 +118,10 @@ private:
     Bios& bios_;
     VbeConfig config_;
     uint16_t current_mode_ = 3;
-    bool start_mode_current_ = true;   // no BIOS mode set since power-on
+    bool start_mode_current_ = true;  // no BIOS mode set since power-on
     uint16_t position_[2] = {0, 0};
     FarPtr list_address_{};
-    uint32_t list_bytes_mapped_ = 0;   // far list: bytes written at list_address_
+    uint32_t list_bytes_mapped_ = 0;  // far list: bytes written at list_address_
     BankedWindow window_;
     std::map<uint8_t, uint32_t> counts_;
     std::vector<VbeCall> calls_;

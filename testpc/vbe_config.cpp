@@ -36,10 +36,10 @@ ModeInfo ModeInfo::graphics(uint16_t x, uint16_t y, uint8_t bpp) {
         mi.rsvd_mask_size = x_, mi.rsvd_field_position = xp;
     };
     switch (bpp) {
-    case 15: masks(5, 10, 5, 5, 5, 0, 1, 15); break;
-    case 16: masks(5, 11, 6, 5, 5, 0, 0, 0); break;
-    case 24: masks(8, 16, 8, 8, 8, 0, 0, 0); break;
-    case 32: masks(8, 16, 8, 8, 8, 0, 8, 24); break;
+        case 15: masks(5, 10, 5, 5, 5, 0, 1, 15); break;
+        case 16: masks(5, 11, 6, 5, 5, 0, 0, 0); break;
+        case 24: masks(8, 16, 8, 8, 8, 0, 0, 0); break;
+        case 32: masks(8, 16, 8, 8, 8, 0, 8, 24); break;
     }
     return mi;
 }
@@ -68,7 +68,7 @@ std::array<uint8_t, 256> ModeInfo::block() const {
     p[0x1B] = memory_model;
     p[0x1C] = bank_size;
     p[0x1D] = number_of_image_pages;
-    p[0x1E] = 1;   // reserved, 1 as the standard asks
+    p[0x1E] = 1;  // reserved, 1 as the standard asks
     p[0x1F] = red_mask_size;
     p[0x20] = red_field_position;
     p[0x21] = green_mask_size;

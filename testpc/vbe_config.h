@@ -37,11 +37,11 @@ bool is_vbe_function(uint8_t al);
 // Fields of a ModeInfoBlock (VBE 2.0 layout). block() gives the 256 bytes
 // that 4F01h writes.
 struct ModeInfo {
-    uint16_t mode_attributes = 0x001B;   // supported, extended info, colour, graphics
-    uint8_t win_a_attributes = 0x07;     // bit 0 exists, 1 readable, 2 writeable
+    uint16_t mode_attributes = 0x001B;  // supported, extended info, colour, graphics
+    uint8_t win_a_attributes = 0x07;    // bit 0 exists, 1 readable, 2 writeable
     uint8_t win_b_attributes = 0x00;
-    uint16_t win_granularity = 64;       // KiB
-    uint16_t win_size = 64;              // KiB
+    uint16_t win_granularity = 64;  // KiB
+    uint16_t win_size = 64;         // KiB
     uint16_t win_a_segment = 0xA000;
     uint16_t win_b_segment = 0x0000;
     std::optional<FarPtr> win_func_ptr;  // empty: the ROM window function
@@ -51,7 +51,7 @@ struct ModeInfo {
     uint8_t number_of_planes = 1;
     uint8_t bits_per_pixel = 8;
     uint8_t number_of_banks = 1;
-    uint8_t memory_model = 4;            // 4 packed pixel, 6 direct colour
+    uint8_t memory_model = 4;  // 4 packed pixel, 6 direct colour
     uint8_t bank_size = 0;
     uint8_t number_of_image_pages = 0;
     uint8_t red_mask_size = 0, red_field_position = 0;
@@ -65,26 +65,26 @@ struct ModeInfo {
     // usual memory model, colour masks and BytesPerScanLine = x * bytes per pixel.
     static ModeInfo graphics(uint16_t x, uint16_t y, uint8_t bits_per_pixel);
     std::array<uint8_t, 256> block() const;
-    FarPtr window_function() const;      // win_func_ptr or the ROM one
+    FarPtr window_function() const;  // win_func_ptr or the ROM one
 };
 
 enum class ModeListPlace {
-    Rom,         // F000:2000, up to 28656 words
-    InfoBlock,   // the reserved area at 22h of the caller's VbeInfoBlock, up to 111 words
-    Far,         // VbeConfig::mode_list_at, mapped read-only, up to 32768 words
+    Rom,        // F000:2000, up to 28656 words
+    InfoBlock,  // the reserved area at 22h of the caller's VbeInfoBlock, up to 111 words
+    Far,        // VbeConfig::mode_list_at, mapped read-only, up to 32768 words
 };
 
 // "The n-th call of function f returns ax" (call 0: every call). A forced
 // word other than 004Fh makes the call do nothing else.
 struct VbeForcedResult {
-    uint8_t function = 0;   // AL: 00h, 01h, 03h or 05h
-    uint32_t call = 0;      // 1 for the first call of that function
+    uint8_t function = 0;  // AL: 00h, 01h, 03h or 05h
+    uint32_t call = 0;     // 1 for the first call of that function
     uint16_t ax = kVbeSuccess;
 };
 
 struct VbeConfig {
     bool present = true;
-    uint16_t version = 0x0200;           // BCD, major in the high byte
+    uint16_t version = 0x0200;  // BCD, major in the high byte
     std::string oem_string = "Test PC VBE firmware";
     uint32_t capabilities = 0;           // DAC fixed at 6 bits, VGA compatible
     uint16_t total_memory = 64;          // 64 KiB blocks; the framebuffer's size
@@ -96,15 +96,15 @@ struct VbeConfig {
     std::map<uint16_t, ModeInfo> modes;  // what 4F01h describes
     std::vector<uint16_t> mode_list;     // written exactly as given
     ModeListPlace mode_list_place = ModeListPlace::Rom;
-    FarPtr mode_list_at{};               // for ModeListPlace::Far
+    FarPtr mode_list_at{};  // for ModeListPlace::Far
 
-    uint16_t start_mode = 0x0003;        // the display mode at power-on
-    uint16_t start_mode_flags = 0;       // or-ed into 4F03h's BX until a mode set
-    uint16_t window_a_position = 0, window_b_position = 0;   // at power-on
-    uint16_t undescribed_result = kVbeFailed;   // 4F01h for a mode not in `modes`
+    uint16_t start_mode = 0x0003;                           // the display mode at power-on
+    uint16_t start_mode_flags = 0;                          // or-ed into 4F03h's BX until a mode set
+    uint16_t window_a_position = 0, window_b_position = 0;  // at power-on
+    uint16_t undescribed_result = kVbeFailed;               // 4F01h for a mode not in `modes`
     std::vector<VbeForcedResult> forced;
 
-    VbeConfig();   // the default firmware described at the top
+    VbeConfig();  // the default firmware described at the top
 };
 
 // The modes and list of the default firmware.

@@ -9,26 +9,24 @@ using namespace vga_regs;
 std::array<Rgb6, 256> default_vga_palette() {
     std::array<Rgb6, 256> p{};
     static const uint8_t cga[16][3] = {
-        {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
-        {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-        {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
+        {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
+        {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63}, {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
     for (int i = 0; i < 16; i++) p[i] = {cga[i][0], cga[i][1], cga[i][2]};
     static const uint8_t grey[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
     for (int i = 0; i < 16; i++) p[16 + i] = {grey[i], grey[i], grey[i]};
     // Nine hue wheels of 24: three intensities, each at three saturations.
-    static const uint8_t levels[9][5] = {
-        {0, 16, 31, 47, 63},  {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
-        {0, 7, 14, 21, 28},   {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
-        {0, 4, 8, 12, 16},    {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
+    static const uint8_t levels[9][5] = {{0, 16, 31, 47, 63}, {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
+                                         {0, 7, 14, 21, 28},  {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
+                                         {0, 4, 8, 12, 16},   {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
     // (r, g, b) as level indices around the wheel, from blue through red and green.
-    static const uint8_t wheel[24][3] = {
-        {0, 0, 4}, {1, 0, 4}, {2, 0, 4}, {3, 0, 4}, {4, 0, 4}, {4, 0, 3}, {4, 0, 2}, {4, 0, 1},
-        {4, 0, 0}, {4, 1, 0}, {4, 2, 0}, {4, 3, 0}, {4, 4, 0}, {3, 4, 0}, {2, 4, 0}, {1, 4, 0},
-        {0, 4, 0}, {0, 4, 1}, {0, 4, 2}, {0, 4, 3}, {0, 4, 4}, {0, 3, 4}, {0, 2, 4}, {0, 1, 4}};
+    static const uint8_t wheel[24][3] = {{0, 0, 4}, {1, 0, 4}, {2, 0, 4}, {3, 0, 4}, {4, 0, 4}, {4, 0, 3},
+                                         {4, 0, 2}, {4, 0, 1}, {4, 0, 0}, {4, 1, 0}, {4, 2, 0}, {4, 3, 0},
+                                         {4, 4, 0}, {3, 4, 0}, {2, 4, 0}, {1, 4, 0}, {0, 4, 0}, {0, 4, 1},
+                                         {0, 4, 2}, {0, 4, 3}, {0, 4, 4}, {0, 3, 4}, {0, 2, 4}, {0, 1, 4}};
     for (int g = 0; g < 9; g++)
         for (int i = 0; i < 24; i++)
             p[32 + g * 24 + i] = {levels[g][wheel[i][0]], levels[g][wheel[i][1]], levels[g][wheel[i][2]]};
-    return p;   // 248..255 stay black
+    return p;  // 248..255 stay black
 }
 
 std::array<Rgb6, 256> default_text_palette() {
@@ -40,9 +38,7 @@ std::array<Rgb6, 256> default_text_palette() {
     return p;
 }
 
-Vga::Vga(const Clock& clock) : clock_(clock), planes_(4, std::vector<uint8_t>(0x10000, 0)) {
-    set_mode(3, true);
-}
+Vga::Vga(const Clock& clock) : clock_(clock), planes_(4, std::vector<uint8_t>(0x10000, 0)) { set_mode(3, true); }
 
 namespace {
 // Scan position at an instruction count: dots since power-on, 800 a line.
@@ -67,7 +63,7 @@ uint8_t Vga::input_status(uint64_t instruction) const {
 
 // First instruction whose scan position is at or past `line` lines.
 static uint64_t first_at_line(unsigned __int128 line, uint64_t hz) {
-    unsigned __int128 per = Vga::kFrameHz * Vga::kLines;   // lines a second
+    unsigned __int128 per = Vga::kFrameHz * Vga::kLines;  // lines a second
     return uint64_t((line * hz + per - 1) / per);
 }
 
@@ -123,65 +119,65 @@ std::vector<uint8_t> Vga::mode13_pixels() const {
 
 uint8_t Vga::in8(uint16_t port) {
     switch (port) {
-    case kDacPelMaskPort: return pel_mask_;
-    case kDacReadIndexPort: return dac_reading_ ? kDacStateReading : kDacStateWriting;
-    case kDacWriteIndexPort: return write_index_;
-    case kDacDataPort: {
-        const Rgb6& c = dac_[read_index_];
-        uint8_t v = read_phase_ == 0 ? c.r : read_phase_ == 1 ? c.g : c.b;
-        if (++read_phase_ == 3) {
-            read_phase_ = 0;
-            read_index_++;
+        case kDacPelMaskPort: return pel_mask_;
+        case kDacReadIndexPort: return dac_reading_ ? kDacStateReading : kDacStateWriting;
+        case kDacWriteIndexPort: return write_index_;
+        case kDacDataPort: {
+            const Rgb6& c = dac_[read_index_];
+            uint8_t v = read_phase_ == 0 ? c.r : read_phase_ == 1 ? c.g : c.b;
+            if (++read_phase_ == 3) {
+                read_phase_ = 0;
+                read_index_++;
+            }
+            return v;
         }
-        return v;
-    }
-    case kSeqIndexPort: return seq_index_;
-    case kSeqDataPort: return sequencer(seq_index_);
-    case kGcIndexPort: return gc_index_;
-    case kGcDataPort: return graphics(gc_index_);
-    case kCrtcIndexPort: return crtc_index_;
-    case kCrtcDataPort: return crtc(crtc_index_);
-    case kInputStatus1Port: return input_status(clock_.now());
+        case kSeqIndexPort: return seq_index_;
+        case kSeqDataPort: return sequencer(seq_index_);
+        case kGcIndexPort: return gc_index_;
+        case kGcDataPort: return graphics(gc_index_);
+        case kCrtcIndexPort: return crtc_index_;
+        case kCrtcDataPort: return crtc(crtc_index_);
+        case kInputStatus1Port: return input_status(clock_.now());
     }
     return 0xFF;
 }
 
 void Vga::out8(uint16_t port, uint8_t v) {
     switch (port) {
-    case kSeqIndexPort: seq_index_ = v; return;
-    case kSeqDataPort:
-        if (seq_index_ >= kSeqRegs) return;
-        seq_[seq_index_] = v;
-        if (seq_index_ == kSeqMapMask && map_mask_log_on_) map_mask_log_.push_back({clock_.now(), v});
-        return;
-    case kGcIndexPort: gc_index_ = v; return;
-    case kGcDataPort:
-        if (gc_index_ < kGcRegs) gc_[gc_index_] = v;
-        return;
-    case kCrtcIndexPort: crtc_index_ = v; return;
-    case kCrtcDataPort:
-        if (crtc_index_ < kCrtcRegs) crtc_[crtc_index_] = v;
-        return;
-    case kDacPelMaskPort: pel_mask_ = v; return;
-    case kDacReadIndexPort:
-        read_index_ = v;
-        read_phase_ = 0;
-        dac_reading_ = true;
-        return;
-    case kDacWriteIndexPort:
-        write_index_ = v;
-        write_phase_ = 0;
-        dac_reading_ = false;
-        return;
-    case kDacDataPort:
-        // The DAC takes an entry once all three components are in.
-        write_rgb_[write_phase_] = v & kDacComponentBits;
-        if (++write_phase_ == 3) {
+        case kSeqIndexPort: seq_index_ = v; return;
+        case kSeqDataPort:
+            if (seq_index_ >= kSeqRegs) return;
+            seq_[seq_index_] = v;
+            if (seq_index_ == kSeqMapMask && map_mask_log_on_) map_mask_log_.push_back({clock_.now(), v});
+            return;
+        case kGcIndexPort: gc_index_ = v; return;
+        case kGcDataPort:
+            if (gc_index_ < kGcRegs) gc_[gc_index_] = v;
+            return;
+        case kCrtcIndexPort: crtc_index_ = v; return;
+        case kCrtcDataPort:
+            if (crtc_index_ < kCrtcRegs) crtc_[crtc_index_] = v;
+            return;
+        case kDacPelMaskPort: pel_mask_ = v; return;
+        case kDacReadIndexPort:
+            read_index_ = v;
+            read_phase_ = 0;
+            dac_reading_ = true;
+            return;
+        case kDacWriteIndexPort:
+            write_index_ = v;
             write_phase_ = 0;
-            dac_[write_index_] = {write_rgb_[0], write_rgb_[1], write_rgb_[2]};
-            write_index_++;
-        }
-        return;
+            dac_reading_ = false;
+            return;
+        case kDacDataPort:
+            // The DAC takes an entry once all three components are in.
+            write_rgb_[write_phase_] = v & kDacComponentBits;
+            if (++write_phase_ == 3) {
+                write_phase_ = 0;
+                dac_[write_index_] = {write_rgb_[0], write_rgb_[1], write_rgb_[2]};
+                write_index_++;
+            }
+            return;
     }
 }
 

@@ -21,7 +21,7 @@
 namespace testpc {
 
 struct Rgb6 {
-    uint8_t r = 0, g = 0, b = 0;   // 0..63
+    uint8_t r = 0, g = 0, b = 0;  // 0..63
     bool operator==(const Rgb6& o) const { return r == o.r && g == o.g && b == o.b; }
 };
 
@@ -62,14 +62,14 @@ public:
     // Memory: four 64 KiB planes. In chain-4 the window offset o is pixel o,
     // held in plane o & 3 at plane address o & ~3.
     uint8_t pixel13(uint32_t offset) const { return planes_[offset & 3][offset & 0xFFFC]; }
-    std::vector<uint8_t> mode13_pixels() const;   // 64000 bytes, row after row
+    std::vector<uint8_t> mode13_pixels() const;  // 64000 bytes, row after row
     uint8_t& plane(int p, uint16_t addr) { return planes_[p][addr]; }
     uint8_t plane(int p, uint16_t addr) const { return planes_[p][addr]; }
     // Unchained 320x200: pixel (x, y) in plane x & 3 at y * 80 + x / 4 + page.
     uint8_t unchained_pixel(int x, int y, uint16_t page = 0) const {
         return planes_[x & 3][uint16_t(y * 80 + x / 4 + page)];
     }
-    std::vector<uint8_t> unchained_pixels(uint16_t page = 0) const;   // 64000 bytes
+    std::vector<uint8_t> unchained_pixels(uint16_t page = 0) const;  // 64000 bytes
 
     // Registers. Indexes past the last register read FFh and ignore writes.
     uint8_t sequencer(uint8_t index) const { return index < kSeqRegs ? seq_[index] : 0xFF; }
@@ -109,7 +109,7 @@ private:
     std::array<Rgb6, 256> dac_{};
     uint8_t pel_mask_ = 0xFF;
     uint8_t write_index_ = 0, read_index_ = 0;
-    uint8_t write_phase_ = 0, read_phase_ = 0;   // next component: 0 red, 1 green, 2 blue
+    uint8_t write_phase_ = 0, read_phase_ = 0;  // next component: 0 red, 1 green, 2 blue
     uint8_t write_rgb_[3] = {};
     bool dac_reading_ = false;
     std::vector<std::vector<uint8_t>> planes_;

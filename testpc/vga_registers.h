@@ -11,7 +11,7 @@ namespace testpc::vga_regs {
 constexpr uint16_t kSeqIndexPort = 0x3C4;
 constexpr uint16_t kSeqDataPort = 0x3C5;
 constexpr uint16_t kDacPelMaskPort = 0x3C6;
-constexpr uint16_t kDacReadIndexPort = 0x3C7;   // reads back the DAC state
+constexpr uint16_t kDacReadIndexPort = 0x3C7;  // reads back the DAC state
 constexpr uint16_t kDacWriteIndexPort = 0x3C8;
 constexpr uint16_t kDacDataPort = 0x3C9;
 constexpr uint16_t kGcIndexPort = 0x3CE;
@@ -22,14 +22,14 @@ constexpr uint16_t kInputStatus1Port = 0x3DA;
 
 // Sequencer (SR0-SR4).
 constexpr uint8_t kSeqRegs = 5;
-constexpr uint8_t kSeqMapMask = 0x02;        // SR2: the planes a store reaches
+constexpr uint8_t kSeqMapMask = 0x02;  // SR2: the planes a store reaches
 constexpr uint8_t kSeqMapMaskPlanes = 0x0F;
-constexpr uint8_t kSeqMemoryMode = 0x04;     // SR4
-constexpr uint8_t kSeqChain4 = 0x08;         // SR4 bit 3: offset o is plane o & 3
+constexpr uint8_t kSeqMemoryMode = 0x04;  // SR4
+constexpr uint8_t kSeqChain4 = 0x08;      // SR4 bit 3: offset o is plane o & 3
 
 // Graphics controller (GR0-GR8).
 constexpr uint8_t kGcRegs = 9;
-constexpr uint8_t kGcReadMapSelect = 0x04;   // GR4: the plane an unchained load reads
+constexpr uint8_t kGcReadMapSelect = 0x04;  // GR4: the plane an unchained load reads
 constexpr uint8_t kGcReadMapPlane = 0x03;
 
 // CRTC (CR0-CR18h).
@@ -37,7 +37,7 @@ constexpr uint8_t kCrtcRegs = 25;
 constexpr uint8_t kCrtcCursorHigh = 0x0E;
 constexpr uint8_t kCrtcCursorLow = 0x0F;
 constexpr uint8_t kCrtcVerticalRetraceEnd = 0x11;
-constexpr uint8_t kCrtcProtect = 0x80;       // CR11 bit 7: CR0-CR7 read-only (not modelled)
+constexpr uint8_t kCrtcProtect = 0x80;  // CR11 bit 7: CR0-CR7 read-only (not modelled)
 
 // DAC state, read at 3C7h: which index register was written last.
 constexpr uint8_t kDacStateWriting = 0x00;

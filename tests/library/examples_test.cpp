@@ -25,20 +25,21 @@ std::string Built(const char* name) { return std::string(EXAMPLES_DIR) + "/" + n
 
 // The report's texts as the screen holds them, in code page 437.
 std::string Cp(std::string s) {
-  const std::pair<const char*, const char*> map[] = {{"é", "\x82"}, {"└", "\xC0"}};
-  for (const auto& m : map) {
-    for (size_t at; (at = s.find(m.first)) != std::string::npos;) s.replace(at, std::string(m.first).size(), m.second);
-  }
-  return s;
+    const std::pair<const char*, const char*> map[] = {{"é", "\x82"}, {"└", "\xC0"}};
+    for (const auto& m : map) {
+        for (size_t at; (at = s.find(m.first)) != std::string::npos;)
+            s.replace(at, std::string(m.first).size(), m.second);
+    }
+    return s;
 }
 
 std::string Row(std::string s) { return s.append(80 - s.size(), ' '); }
 
 struct Failure {
-  const char* name;
-  std::function<void(VbeConfig&)> firmware;
-  const char* context;
-  const char* message;
+    const char* name;
+    std::function<void(VbeConfig&)> firmware;
+    const char* context;
+    const char* message;
 };
 
 const Failure kNoVbe = {"no VBE", [](VbeConfig& c) { c.present = false; },
@@ -47,71 +48,72 @@ const Failure kOldVbe = {"VBE 1.1", [](VbeConfig& c) { c.version = 0x0101; }, "l
                          "Version du VESA 1.2 au minimum demandée"};
 
 class ExampleRun : public ::testing::Test {
- protected:
-  void TearDown() override {
-    if (machine) ExpectCleanRun(*machine);
-  }
-
-  void Start(const char* com, testpc::Scenario s) {
-    if (machine) ExpectCleanRun(*machine);
-    machine = std::make_unique<testpc::Machine>(s);
-    machine->load_com(Built(com));
-    // 4F02h, which the test PC's firmware lacks: a mode it describes becomes
-    // the current one as at power-on (palette, cleared framebuffer, windows
-    // at their start); a forced refusal is answered as such.
-    machine->add_service(0x10, [this](testpc::Machine& m) {
-      uint32_t eax = m.reg(testpc::Reg::EAX);
-      if ((eax & 0xFFFF) != 0x4F02 || !m.vbe().config().present) return false;
-      uint16_t mode = static_cast<uint16_t>(m.reg(testpc::Reg::EBX) & 0x3FFF);
-      modesSet.push_back(mode);
-      uint16_t ax = refuseModeSet ? 0x014F : m.vbe().mode_info(mode) ? 0x004F : 0x014F;
-      if (ax == 0x004F) m.vbe().set_start_mode(mode);
-      m.set_reg(testpc::Reg::EAX, (eax & 0xFFFF0000u) | ax);
-      return true;
-    });
-  }
-
-  void RunToExit() {
-    testpc::RunResult r = machine->run();
-    ASSERT_EQ(r.reason, testpc::StopReason::Exited) << testpc::to_string(r.reason) << " " << r.detail;
-  }
-
-  void RunUntil(const std::function<bool(testpc::Machine&)>& state, const char* what, uint64_t every = 20000) {
-    testpc::RunResult r = machine->run_until(state, every);
-    ASSERT_EQ(r.reason, testpc::StopReason::Condition) << what << ": " << testpc::to_string(r.reason) << " " << r.detail;
-  }
-
-  // A key pressed now, as a user does once the screen shows what was waited for.
-  void PressKey() {
-    machine->schedule_key(static_cast<double>(machine->instructions()) / machine->cpu_hz(), 0x39, 0x20);
-  }
-
-  void ExpectReport(const Failure& f) {
-    EXPECT_EQ(machine->exit_code(), 1);
-    EXPECT_EQ(machine->text_row(0), Row(Cp("Erreur VESA lors de " + std::string(f.context) + " :")));
-    EXPECT_EQ(machine->text_row(1), Row(Cp("└> " + std::string(f.message) + ".")));
-    for (int row = 2; row < 25; ++row) EXPECT_EQ(machine->text_row(row), Row("")) << "row " << row;
-    EXPECT_EQ(machine->vga().mode(), 0x03);
-    EXPECT_TRUE(machine->video_stores().empty()) << "drawn in A000h";
-    EXPECT_EQ(machine->vector(0x1C), machine->default_vector(0x1C));
-  }
-
-  // Each case's firmware, run to the end: the report and exit code 1.
-  void ExpectFailures(const char* com, std::initializer_list<Failure> cases) {
-    for (const Failure& f : cases) {
-      SCOPED_TRACE(f.name);
-      testpc::Scenario s;
-      f.firmware(s.vbe);
-      Start(com, s);
-      machine->set_video_log(true);
-      RunToExit();
-      ExpectReport(f);
+protected:
+    void TearDown() override {
+        if (machine) ExpectCleanRun(*machine);
     }
-  }
 
-  std::unique_ptr<testpc::Machine> machine;
-  std::vector<uint16_t> modesSet;
-  bool refuseModeSet = false;
+    void Start(const char* com, testpc::Scenario s) {
+        if (machine) ExpectCleanRun(*machine);
+        machine = std::make_unique<testpc::Machine>(s);
+        machine->load_com(Built(com));
+        // 4F02h, which the test PC's firmware lacks: a mode it describes becomes
+        // the current one as at power-on (palette, cleared framebuffer, windows
+        // at their start); a forced refusal is answered as such.
+        machine->add_service(0x10, [this](testpc::Machine& m) {
+            uint32_t eax = m.reg(testpc::Reg::EAX);
+            if ((eax & 0xFFFF) != 0x4F02 || !m.vbe().config().present) return false;
+            uint16_t mode = static_cast<uint16_t>(m.reg(testpc::Reg::EBX) & 0x3FFF);
+            modesSet.push_back(mode);
+            uint16_t ax = refuseModeSet ? 0x014F : m.vbe().mode_info(mode) ? 0x004F : 0x014F;
+            if (ax == 0x004F) m.vbe().set_start_mode(mode);
+            m.set_reg(testpc::Reg::EAX, (eax & 0xFFFF0000u) | ax);
+            return true;
+        });
+    }
+
+    void RunToExit() {
+        testpc::RunResult r = machine->run();
+        ASSERT_EQ(r.reason, testpc::StopReason::Exited) << testpc::to_string(r.reason) << " " << r.detail;
+    }
+
+    void RunUntil(const std::function<bool(testpc::Machine&)>& state, const char* what, uint64_t every = 20000) {
+        testpc::RunResult r = machine->run_until(state, every);
+        ASSERT_EQ(r.reason, testpc::StopReason::Condition)
+            << what << ": " << testpc::to_string(r.reason) << " " << r.detail;
+    }
+
+    // A key pressed now, as a user does once the screen shows what was waited for.
+    void PressKey() {
+        machine->schedule_key(static_cast<double>(machine->instructions()) / machine->cpu_hz(), 0x39, 0x20);
+    }
+
+    void ExpectReport(const Failure& f) {
+        EXPECT_EQ(machine->exit_code(), 1);
+        EXPECT_EQ(machine->text_row(0), Row(Cp("Erreur VESA lors de " + std::string(f.context) + " :")));
+        EXPECT_EQ(machine->text_row(1), Row(Cp("└> " + std::string(f.message) + ".")));
+        for (int row = 2; row < 25; ++row) EXPECT_EQ(machine->text_row(row), Row("")) << "row " << row;
+        EXPECT_EQ(machine->vga().mode(), 0x03);
+        EXPECT_TRUE(machine->video_stores().empty()) << "drawn in A000h";
+        EXPECT_EQ(machine->vector(0x1C), machine->default_vector(0x1C));
+    }
+
+    // Each case's firmware, run to the end: the report and exit code 1.
+    void ExpectFailures(const char* com, std::initializer_list<Failure> cases) {
+        for (const Failure& f : cases) {
+            SCOPED_TRACE(f.name);
+            testpc::Scenario s;
+            f.firmware(s.vbe);
+            Start(com, s);
+            machine->set_video_log(true);
+            RunToExit();
+            ExpectReport(f);
+        }
+    }
+
+    std::unique_ptr<testpc::Machine> machine;
+    std::vector<uint16_t> modesSet;
+    bool refuseModeSet = false;
 };
 
 // ---- VBEMODES.COM ----
@@ -119,73 +121,73 @@ class ExampleRun : public ::testing::Test {
 // Hex text as the library writes it: no leading zeros, a 0 before a leading
 // letter digit, then h.
 std::string Hex(unsigned v) {
-  char digits[16];
-  std::snprintf(digits, sizeof digits, "%X", v);
-  return (digits[0] > '9' ? "0" : "") + std::string(digits) + "h";
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%X", v);
+    return (digits[0] > '9' ? "0" : "") + std::string(digits) + "h";
 }
 
 // A mode line as the program lays it out: number, size, depth, the two
 // windows' attributes and the granularity.
 std::string ModeLine(uint16_t mode, const ModeInfo& m) {
-  char size[16], line[96];
-  std::snprintf(size, sizeof size, "%ux%u", m.x_resolution, m.y_resolution);
-  std::snprintf(line, sizeof line, "  %-7s%-11s%3u  A %-4sB %-5s%3u KiB%s", Hex(mode).c_str(), size, m.bits_per_pixel,
-                Hex(m.win_a_attributes).c_str(), Hex(m.win_b_attributes).c_str(), m.win_granularity,
-                m.mode_attributes & 1 ? "" : "  (not supported)");
-  return line;
+    char size[16], line[96];
+    std::snprintf(size, sizeof size, "%ux%u", m.x_resolution, m.y_resolution);
+    std::snprintf(line, sizeof line, "  %-7s%-11s%3u  A %-4sB %-5s%3u KiB%s", Hex(mode).c_str(), size, m.bits_per_pixel,
+                  Hex(m.win_a_attributes).c_str(), Hex(m.win_b_attributes).c_str(), m.win_granularity,
+                  m.mode_attributes & 1 ? "" : "  (not supported)");
+    return line;
 }
 
 TEST_F(ExampleRun, VbeModesListsEveryModeOfTheFirmware) {
-  ModeInfo window_b = ModeInfo::graphics(800, 600, 16);
-  window_b.win_a_attributes = 0x00;
-  window_b.win_b_attributes = 0x07;
-  window_b.win_granularity = 4;
-  ModeInfo unsupported = ModeInfo::graphics(1280, 1024, 8);
-  unsupported.mode_attributes = 0x001A;
-  struct Case {
-    const char* name;
-    std::function<void(VbeConfig&)> firmware;
-    const char* head;
-    std::vector<std::string> modes;  // the lines after the column titles
-  };
-  const Case cases[] = {
-      {"the default firmware", [](VbeConfig&) {}, "VBE 2.0, 4096 KiB of video memory", {}},
-      {"VBE 1.2: window B, a mode not supported, one not described",
-       [&](VbeConfig& c) {
-         c.version = 0x0102;
-         c.total_memory = 16;
-         c.modes = {{0x0114, window_b}, {0x0107, unsupported}};
-         c.mode_list = {0x0114, 0x0107, 0x0120, 0xFFFF};
-       },
-       "VBE 1.2, 1024 KiB of video memory",
-       {ModeLine(0x0114, window_b), ModeLine(0x0107, unsupported), "  120h   not described, 4F01h gives 14Fh"}},
-      {"an empty list", [](VbeConfig& c) { c.mode_list = {0xFFFF}; }, "VBE 2.0, 4096 KiB of video memory", {}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    testpc::Scenario s;
-    c.firmware(s.vbe);
-    std::vector<std::string> want = c.modes;
-    if (std::string(c.name) == "the default firmware") {
-      for (uint16_t mode : s.vbe.mode_list) {
-        if (mode != 0xFFFF) want.push_back(ModeLine(mode, s.vbe.modes.at(mode)));
-      }
-      ASSERT_EQ(want.size(), 9u);
+    ModeInfo window_b = ModeInfo::graphics(800, 600, 16);
+    window_b.win_a_attributes = 0x00;
+    window_b.win_b_attributes = 0x07;
+    window_b.win_granularity = 4;
+    ModeInfo unsupported = ModeInfo::graphics(1280, 1024, 8);
+    unsupported.mode_attributes = 0x001A;
+    struct Case {
+        const char* name;
+        std::function<void(VbeConfig&)> firmware;
+        const char* head;
+        std::vector<std::string> modes;  // the lines after the column titles
+    };
+    const Case cases[] = {
+        {"the default firmware", [](VbeConfig&) {}, "VBE 2.0, 4096 KiB of video memory", {}},
+        {"VBE 1.2: window B, a mode not supported, one not described",
+         [&](VbeConfig& c) {
+             c.version = 0x0102;
+             c.total_memory = 16;
+             c.modes = {{0x0114, window_b}, {0x0107, unsupported}};
+             c.mode_list = {0x0114, 0x0107, 0x0120, 0xFFFF};
+         },
+         "VBE 1.2, 1024 KiB of video memory",
+         {ModeLine(0x0114, window_b), ModeLine(0x0107, unsupported), "  120h   not described, 4F01h gives 14Fh"}},
+        {"an empty list", [](VbeConfig& c) { c.mode_list = {0xFFFF}; }, "VBE 2.0, 4096 KiB of video memory", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testpc::Scenario s;
+        c.firmware(s.vbe);
+        std::vector<std::string> want = c.modes;
+        if (std::string(c.name) == "the default firmware") {
+            for (uint16_t mode : s.vbe.mode_list) {
+                if (mode != 0xFFFF) want.push_back(ModeLine(mode, s.vbe.modes.at(mode)));
+            }
+            ASSERT_EQ(want.size(), 9u);
+        }
+        Start("VBEMODES.COM", s);
+        machine->set_video_log(true);
+        RunToExit();
+        EXPECT_EQ(machine->exit_code(), 0);
+        EXPECT_TRUE(machine->mode_sets().empty()) << "the screen was reset";
+        EXPECT_EQ(machine->text_row(0), Row(c.head));
+        EXPECT_EQ(machine->text_row(1), Row("  mode   size       bpp  windows      granularity"));
+        for (size_t k = 0; k < want.size(); ++k) EXPECT_EQ(machine->text_row(2 + k), Row(want[k])) << "mode line " << k;
+        const int last = 2 + static_cast<int>(want.size());
+        EXPECT_EQ(machine->text_row(last), Row(std::to_string(want.size()) + (want.size() == 1 ? " mode" : " modes")));
+        EXPECT_EQ(machine->read8(0x451), last + 1) << "the cursor under the list, where DOS goes on";
+        EXPECT_EQ(machine->read8(0x450), 0);
+        EXPECT_TRUE(machine->video_stores().empty());
     }
-    Start("VBEMODES.COM", s);
-    machine->set_video_log(true);
-    RunToExit();
-    EXPECT_EQ(machine->exit_code(), 0);
-    EXPECT_TRUE(machine->mode_sets().empty()) << "the screen was reset";
-    EXPECT_EQ(machine->text_row(0), Row(c.head));
-    EXPECT_EQ(machine->text_row(1), Row("  mode   size       bpp  windows      granularity"));
-    for (size_t k = 0; k < want.size(); ++k) EXPECT_EQ(machine->text_row(2 + k), Row(want[k])) << "mode line " << k;
-    const int last = 2 + static_cast<int>(want.size());
-    EXPECT_EQ(machine->text_row(last), Row(std::to_string(want.size()) + (want.size() == 1 ? " mode" : " modes")));
-    EXPECT_EQ(machine->read8(0x451), last + 1) << "the cursor under the list, where DOS goes on";
-    EXPECT_EQ(machine->read8(0x450), 0);
-    EXPECT_TRUE(machine->video_stores().empty());
-  }
 }
 
 TEST_F(ExampleRun, VbeModesReportsFirmwareItRefuses) { ExpectFailures("VBEMODES.COM", {kNoVbe, kOldVbe}); }
@@ -194,94 +196,97 @@ TEST_F(ExampleRun, VbeModesReportsFirmwareItRefuses) { ExpectFailures("VBEMODES.
 
 // Bar (0 grey, 1 red, 2 green, 3 blue) at level v (0-255) as the mode stores it.
 Colour RampColour(uint8_t bpp, int bar, unsigned v) {
-  unsigned r = bar == 0 || bar == 1 ? v : 0, g = bar == 0 || bar == 2 ? v : 0, b = bar == 0 || bar == 3 ? v : 0;
-  switch (bpp) {
-    case 8: return static_cast<Colour>(bar * 64 + v / 4);
-    case 15: return testpc::colour15(r >> 3, g >> 3, b >> 3);
-    case 16: return testpc::colour16(r >> 3, g >> 2, b >> 3);
-    case 24: return testpc::colour24(r, g, b);
-    default: return testpc::colour32(r, g, b);
-  }
+    unsigned r = bar == 0 || bar == 1 ? v : 0, g = bar == 0 || bar == 2 ? v : 0, b = bar == 0 || bar == 3 ? v : 0;
+    switch (bpp) {
+        case 8: return static_cast<Colour>(bar * 64 + v / 4);
+        case 15: return testpc::colour15(r >> 3, g >> 3, b >> 3);
+        case 16: return testpc::colour16(r >> 3, g >> 2, b >> 3);
+        case 24: return testpc::colour24(r, g, b);
+        default: return testpc::colour32(r, g, b);
+    }
 }
 
 Colour White(uint8_t bpp) {
-  switch (bpp) {
-    case 15: return testpc::colour15(31, 31, 31);
-    case 16: return testpc::colour16(31, 63, 31);
-    case 24: return testpc::colour24(255, 255, 255);
-    default: return testpc::colour32(255, 255, 255);
-  }
+    switch (bpp) {
+        case 15: return testpc::colour15(31, 31, 31);
+        case 16: return testpc::colour16(31, 63, 31);
+        case 24: return testpc::colour24(255, 255, 255);
+        default: return testpc::colour32(255, 255, 255);
+    }
 }
 
 TEST_F(ExampleRun, Banked640DrawsInTheDeepest640x480Mode) {
-  struct Case {
-    std::vector<uint16_t> list;
-    uint16_t mode;
-    uint8_t bpp;
-  };
-  const Case cases[] = {
-      {{}, 0x0151, 32},  // the default list
-      {{0x0101, 0x0112, 0x0110, 0x0103, 0xFFFF}, 0x0112, 24},
-      {{0x0110, 0x0111, 0x0101, 0xFFFF}, 0x0111, 16},
-      {{0x0100, 0x0110, 0xFFFF}, 0x0110, 15},
-      {{0x0101, 0x0150, 0xFFFF}, 0x0101, 8},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE("mode " + std::to_string(c.mode));
-    testpc::Scenario s;
-    if (!c.list.empty()) s.vbe.mode_list = c.list;
-    Start("BANK640.COM", s);
-    modesSet.clear();
-    char title[64];
-    std::snprintf(title, sizeof title, "640x480 with %u bits a pixel, VBE mode %Xh", c.bpp, c.mode);
-    const int title_x = (640 - 8 * static_cast<int>(std::string(title).size())) / 2;
-    const int prompt_x = (640 - 8 * 12) / 2;
-    // 8 bits a pixel: white is the ramp palette's grey 63, black the first
-    // entry after 0 that is black (red 0).
-    const Colour fg = c.bpp == 8 ? 63 : White(c.bpp), bg = c.bpp == 8 ? 64 : 0;
-    RunUntil([&](testpc::Machine& m) { return read_glyph_text(m, prompt_x, 216, 12, fg, bg) == "Press a key."; },
-             "the prompt");
-    EXPECT_EQ(modesSet, std::vector<uint16_t>{c.mode});
-    EXPECT_EQ(testpc::screen_width(*machine), 640);
-    EXPECT_EQ(read_glyph_text(*machine, title_x, 200, static_cast<int>(std::string(title).size()), fg, bg), title);
-    // Every pixel of one row of each bar, and the rows above and below it.
-    for (int bar = 0; bar < 4; ++bar) {
-      for (int y : {288 + 40 * bar, 288 + 40 * bar + 31}) {
-        for (int x = 64; x < 576; ++x) {
-          ASSERT_EQ(testpc::screen_pixel(*machine, x, y), RampColour(c.bpp, bar, (x - 64) / 2))
-              << "bar " << bar << " at " << x << "," << y;
+    struct Case {
+        std::vector<uint16_t> list;
+        uint16_t mode;
+        uint8_t bpp;
+    };
+    const Case cases[] = {
+        {{}, 0x0151, 32},  // the default list
+        {{0x0101, 0x0112, 0x0110, 0x0103, 0xFFFF}, 0x0112, 24},
+        {{0x0110, 0x0111, 0x0101, 0xFFFF}, 0x0111, 16},
+        {{0x0100, 0x0110, 0xFFFF}, 0x0110, 15},
+        {{0x0101, 0x0150, 0xFFFF}, 0x0101, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("mode " + std::to_string(c.mode));
+        testpc::Scenario s;
+        if (!c.list.empty()) s.vbe.mode_list = c.list;
+        Start("BANK640.COM", s);
+        modesSet.clear();
+        char title[64];
+        std::snprintf(title, sizeof title, "640x480 with %u bits a pixel, VBE mode %Xh", c.bpp, c.mode);
+        const int title_x = (640 - 8 * static_cast<int>(std::string(title).size())) / 2;
+        const int prompt_x = (640 - 8 * 12) / 2;
+        // 8 bits a pixel: white is the ramp palette's grey 63, black the first
+        // entry after 0 that is black (red 0).
+        const Colour fg = c.bpp == 8 ? 63 : White(c.bpp), bg = c.bpp == 8 ? 64 : 0;
+        RunUntil([&](testpc::Machine& m) { return read_glyph_text(m, prompt_x, 216, 12, fg, bg) == "Press a key."; },
+                 "the prompt");
+        EXPECT_EQ(modesSet, std::vector<uint16_t>{c.mode});
+        EXPECT_EQ(testpc::screen_width(*machine), 640);
+        EXPECT_EQ(read_glyph_text(*machine, title_x, 200, static_cast<int>(std::string(title).size()), fg, bg), title);
+        // Every pixel of one row of each bar, and the rows above and below it.
+        for (int bar = 0; bar < 4; ++bar) {
+            for (int y : {288 + 40 * bar, 288 + 40 * bar + 31}) {
+                for (int x = 64; x < 576; ++x) {
+                    ASSERT_EQ(testpc::screen_pixel(*machine, x, y), RampColour(c.bpp, bar, (x - 64) / 2))
+                        << "bar " << bar << " at " << x << "," << y;
+                }
+                EXPECT_EQ(testpc::screen_pixel(*machine, 63, y), Colour{0});
+                EXPECT_EQ(testpc::screen_pixel(*machine, 576, y), Colour{0});
+            }
+            EXPECT_EQ(testpc::screen_pixel(*machine, 300, 288 + 40 * bar + 32), Colour{0}) << "under bar " << bar;
         }
-        EXPECT_EQ(testpc::screen_pixel(*machine, 63, y), Colour{0});
-        EXPECT_EQ(testpc::screen_pixel(*machine, 576, y), Colour{0});
-      }
-      EXPECT_EQ(testpc::screen_pixel(*machine, 300, 288 + 40 * bar + 32), Colour{0}) << "under bar " << bar;
+        EXPECT_FALSE(machine->vbe().window_moves().empty()) << "rows 288 on lie past the first bank";
+        PressKey();
+        RunToExit();
+        EXPECT_EQ(machine->exit_code(), 0);
+        EXPECT_EQ(machine->vga().mode(), 0x03);
+        EXPECT_EQ(machine->read16(0x41A), machine->read16(0x41C)) << "the key left for DOS";
     }
-    EXPECT_FALSE(machine->vbe().window_moves().empty()) << "rows 288 on lie past the first bank";
-    PressKey();
-    RunToExit();
-    EXPECT_EQ(machine->exit_code(), 0);
-    EXPECT_EQ(machine->vga().mode(), 0x03);
-    EXPECT_EQ(machine->read16(0x41A), machine->read16(0x41C)) << "the key left for DOS";
-  }
 }
 
 TEST_F(ExampleRun, Banked640ReportsFirmwareItRefuses) {
-  const Failure no640 = {"no 640x480 mode", [](VbeConfig& c) { c.mode_list = {0x0100, 0x0103, 0x0150, 0xFFFF}; },
-                         "la recherche d'un mode vidéo", "Aucun mode vidéo 640x480 dans la liste"};
-  const Failure refused = {"a listed mode not described",
+    const Failure no640 = {"no 640x480 mode",
                            [](VbeConfig& c) {
-                             c.mode_list = {0x0101, 0x0120, 0xFFFF};
+                               c.mode_list = {0x0100, 0x0103, 0x0150, 0xFFFF};
                            },
-                           "la lecture des informations sur le mode vidéo 120h", "Appel de fonction échoué"};
-  ExpectFailures("BANK640.COM", {kNoVbe, kOldVbe, no640, refused});
+                           "la recherche d'un mode vidéo", "Aucun mode vidéo 640x480 dans la liste"};
+    const Failure refused = {"a listed mode not described",
+                             [](VbeConfig& c) {
+                                 c.mode_list = {0x0101, 0x0120, 0xFFFF};
+                             },
+                             "la lecture des informations sur le mode vidéo 120h", "Appel de fonction échoué"};
+    ExpectFailures("BANK640.COM", {kNoVbe, kOldVbe, no640, refused});
 
-  SCOPED_TRACE("the mode set refused");
-  refuseModeSet = true;
-  Start("BANK640.COM", testpc::Scenario{});
-  machine->set_video_log(true);
-  RunToExit();
-  ExpectReport({"", nullptr, "l'initialisation du mode vidéo 151h", "Appel de fonction échoué"});
-  EXPECT_EQ(modesSet, std::vector<uint16_t>{0x0151});
+    SCOPED_TRACE("the mode set refused");
+    refuseModeSet = true;
+    Start("BANK640.COM", testpc::Scenario{});
+    machine->set_video_log(true);
+    RunToExit();
+    ExpectReport({"", nullptr, "l'initialisation du mode vidéo 151h", "Appel de fonction échoué"});
+    EXPECT_EQ(modesSet, std::vector<uint16_t>{0x0151});
 }
 
 // ---- METER13.COM ----
@@ -289,60 +294,65 @@ TEST_F(ExampleRun, Banked640ReportsFirmwareItRefuses) {
 constexpr char kPlaceholder[] = "?????????? fps";
 
 TEST_F(ExampleRun, Meter13ShowsThePlaceholderThenTheRateOverAMovingSquare) {
-  testpc::Scenario s;
-  s.seconds = 30;
-  Start("METER13.COM", s);
-  testpc::Symbols symbols = testpc::Symbols::load(Built("meter13.elf"));
-  const uint32_t entry = machine->program(symbols.offset("MeterTickEntry"));
-  machine->watch_execution(entry);
-  const std::vector<uint32_t> increments = FrameCountIncrements(*machine, symbols);
-  ASSERT_FALSE(increments.empty()) << "no single-instruction FrameCount increment";
-  for (uint32_t at : increments) machine->watch_execution(at);
+    testpc::Scenario s;
+    s.seconds = 30;
+    Start("METER13.COM", s);
+    testpc::Symbols symbols = testpc::Symbols::load(Built("meter13.elf"));
+    const uint32_t entry = machine->program(symbols.offset("MeterTickEntry"));
+    machine->watch_execution(entry);
+    const std::vector<uint32_t> increments = FrameCountIncrements(*machine, symbols);
+    ASSERT_FALSE(increments.empty()) << "no single-instruction FrameCount increment";
+    for (uint32_t at : increments) machine->watch_execution(at);
 
-  // Checked often: FrameCount is zeroed just before the hook and the first
-  // frame is counted after the placeholder's draw.
-  RunUntil([](testpc::Machine& m) { return m.vector(0x1C) != m.default_vector(0x1C); }, "the meter's hook", 100);
-  const uint64_t hooked = machine->instructions();
-  EXPECT_EQ(machine->vga().mode(), 0x13);
-  // The meter's colours: the default palette's brightest and darkest entries.
-  const Colour fg = 15, bg = 16;
-  RunUntil([&](testpc::Machine& m) { return read_glyph_text(m, 0, 0, 14, fg, bg) == kPlaceholder; },
-           "the placeholder");
-  // The square's left column on row 100, or -1.
-  auto square = [](const testpc::Machine& m) {
-    for (int x = 0; x < 320; ++x) {
-      if (testpc::screen_pixel(m, x, 100) == Colour{14}) return x;
-    }
-    return -1;
-  };
-  RunUntil([&](testpc::Machine& m) { return square(m) >= 0; }, "the square");
-  const int first = square(*machine);
+    // Checked often: FrameCount is zeroed just before the hook and the first
+    // frame is counted after the placeholder's draw.
+    RunUntil([](testpc::Machine& m) { return m.vector(0x1C) != m.default_vector(0x1C); }, "the meter's hook", 100);
+    const uint64_t hooked = machine->instructions();
+    EXPECT_EQ(machine->vga().mode(), 0x13);
+    // The meter's colours: the default palette's brightest and darkest entries.
+    const Colour fg = 15, bg = 16;
+    RunUntil([&](testpc::Machine& m) { return read_glyph_text(m, 0, 0, 14, fg, bg) == kPlaceholder; },
+             "the placeholder");
+    // The square's left column on row 100, or -1.
+    auto square = [](const testpc::Machine& m) {
+        for (int x = 0; x < 320; ++x) {
+            if (testpc::screen_pixel(m, x, 100) == Colour{14}) return x;
+        }
+        return -1;
+    };
+    RunUntil([&](testpc::Machine& m) { return square(m) >= 0; }, "the square");
+    const int first = square(*machine);
 
-  RunUntil([&](testpc::Machine& m) {
-    return m.executions(entry).size() >= 56 && read_glyph_text(m, 0, 0, 14, fg, bg) != kPlaceholder;
-  }, "the first report");
-  const uint64_t report = machine->executions(entry)[55];
-  uint32_t frames = 0;
-  for (uint64_t at : FrameCountEvents(*machine, increments)) frames += at > hooked && at < report;
-  EXPECT_GT(frames, 100u);
-  EXPECT_EQ(read_glyph_text(*machine, 0, 0, 14, fg, bg), ExpectedRateText(frames));
-  EXPECT_NE(square(*machine), first) << "the square did not move";
-  EXPECT_EQ(testpc::screen_pixel(*machine, square(*machine) + 31, 84), Colour{14});
-  EXPECT_EQ(testpc::screen_pixel(*machine, square(*machine) + 31, 116), Colour{0}) << "the square is 32 rows";
+    RunUntil(
+        [&](testpc::Machine& m) {
+            return m.executions(entry).size() >= 56 && read_glyph_text(m, 0, 0, 14, fg, bg) != kPlaceholder;
+        },
+        "the first report");
+    const uint64_t report = machine->executions(entry)[55];
+    uint32_t frames = 0;
+    for (uint64_t at : FrameCountEvents(*machine, increments)) frames += at > hooked && at < report;
+    EXPECT_GT(frames, 100u);
+    EXPECT_EQ(read_glyph_text(*machine, 0, 0, 14, fg, bg), ExpectedRateText(frames));
+    EXPECT_NE(square(*machine), first) << "the square did not move";
+    EXPECT_EQ(testpc::screen_pixel(*machine, square(*machine) + 31, 84), Colour{14});
+    EXPECT_EQ(testpc::screen_pixel(*machine, square(*machine) + 31, 116), Colour{0}) << "the square is 32 rows";
 
-  PressKey();
-  RunToExit();
-  EXPECT_EQ(machine->exit_code(), 0);
-  EXPECT_EQ(machine->vector(0x1C), machine->default_vector(0x1C)) << "the tick vector not given back";
-  EXPECT_EQ(machine->vga().mode(), 0x03);
-  ASSERT_FALSE(machine->tone_events().empty()) << "no click at the report";
-  EXPECT_FALSE(machine->tone_events().back().on) << "the speaker left sounding";
+    PressKey();
+    RunToExit();
+    EXPECT_EQ(machine->exit_code(), 0);
+    EXPECT_EQ(machine->vector(0x1C), machine->default_vector(0x1C)) << "the tick vector not given back";
+    EXPECT_EQ(machine->vga().mode(), 0x03);
+    ASSERT_FALSE(machine->tone_events().empty()) << "no click at the report";
+    EXPECT_FALSE(machine->tone_events().back().on) << "the speaker left sounding";
 }
 
 TEST_F(ExampleRun, Meter13ReportsFirmwareItRefuses) {
-  const Failure no320 = {"no 320x200x8", [](VbeConfig& c) { c.mode_list = {0x0100, 0x0101, 0xFFFF}; },
-                         "la recherche d'un mode vidéo", "Mode vidéo (320x200x8) introuvable"};
-  ExpectFailures("METER13.COM", {kNoVbe, kOldVbe, no320});
+    const Failure no320 = {"no 320x200x8",
+                           [](VbeConfig& c) {
+                               c.mode_list = {0x0100, 0x0101, 0xFFFF};
+                           },
+                           "la recherche d'un mode vidéo", "Mode vidéo (320x200x8) introuvable"};
+    ExpectFailures("METER13.COM", {kNoVbe, kOldVbe, no320});
 }
 
 }  // namespace

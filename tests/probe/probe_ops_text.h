@@ -7,25 +7,25 @@
 #include "tests/probe/probe_ops.h"
 
 enum ProbeTextOp : uint16_t {
-  // vga/
-  OpDrawText13 = ProbeAreaBase(AreaVga),  // arg0: x, arg1: y, arg2: fg, arg3: bg; text
-  OpDrawTextUnchained,    // as OpDrawText13
-  OpEnterUnchained,       // mode 13h, then planar memory (sequencer 4 = 06h), byte-mode CRTC
-  OpSetMapMask,           // arg0: plane bits 0..3
+    // vga/
+    OpDrawText13 = ProbeAreaBase(AreaVga),  // arg0: x, arg1: y, arg2: fg, arg3: bg; text
+    OpDrawTextUnchained,                    // as OpDrawText13
+    OpEnterUnchained,                       // mode 13h, then planar memory (sequencer 4 = 06h), byte-mode CRTC
+    OpSetMapMask,                           // arg0: plane bits 0..3
 
-  // console/
-  OpConsoleTextMode = ProbeAreaBase(AreaConsole),
-  OpConsoleSetCursor,        // arg0: column, arg1: row
-  OpConsoleSetCursorOffset,  // arg0: byte offset
-  OpConsoleScroll,
-  OpConsoleNewLine,
-  OpConsoleWrite,      // text
-  OpConsoleWriteLine,  // text
-  OpConsoleWriteAttr,  // text; arg0: attribute
-  OpConsoleSetAttr,    // arg0: new ConsoleAttr
-  // result0: BIOS column, result1: BIOS row, result2: CRTC cursor cell read
-  // back through 3D4h/3D5h, result3: ConsoleAttr
-  OpConsoleReadCursor,
-  OpByteHex,  // arg0: value; text := the result
-  OpWordHex,  // arg0: value; text := the result
+    // console/
+    OpConsoleTextMode = ProbeAreaBase(AreaConsole),
+    OpConsoleSetCursor,        // arg0: column, arg1: row
+    OpConsoleSetCursorOffset,  // arg0: byte offset
+    OpConsoleScroll,
+    OpConsoleNewLine,
+    OpConsoleWrite,      // text
+    OpConsoleWriteLine,  // text
+    OpConsoleWriteAttr,  // text; arg0: attribute
+    OpConsoleSetAttr,    // arg0: new ConsoleAttr
+    // result0: BIOS column, result1: BIOS row, result2: CRTC cursor cell read
+    // back through 3D4h/3D5h, result3: ConsoleAttr
+    OpConsoleReadCursor,
+    OpByteHex,  // arg0: value; text := the result
+    OpWordHex,  // arg0: value; text := the result
 };

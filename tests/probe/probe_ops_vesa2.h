@@ -7,33 +7,33 @@
 #include "tests/probe/probe_ops.h"
 
 enum ProbeVesa2Op : uint16_t {
-  OpQueryVbeInfo = ProbeAreaBase(AreaVesa2),  // result0: VbeResult
-  OpCurrentVbeMode,         // result0: mode, result1: VbeResult
-  OpWindowPosition,         // arg0: window; result0: position, result1: VbeResult
-  OpVbeResultText,          // arg0: VbeResult to set first; text := VbeResultText()
-  OpVesaCheck,              // arg0: VbeResult to set first; text: context
-  OpVesaFail,               // text: context then message; arg0: the context's length
-  OpQueryModeInfo,          // arg0: mode; result0: VbeResult
-  OpDeriveGranularityShift, // result0: returned, result1: GranularityShift
-  OpPrepareMode,            // arg0: mode
-  OpSelectWriteBank,        // arg0: bank
-  // result0: ReadWindow | WriteWindow << 8 | GranularityShift << 16,
-  // result1: WriteBank | ReadBank << 8 | WriteBankUnknown << 16 | ReadBankUnknown << 24,
-  // result2: DrawBase, result3: VbeResult
-  OpReadWindowState,
-  // arg0..5 as ReadWindow, WriteWindow, GranularityShift, WriteBank, ReadBank,
-  // DrawBase; both banks become known
-  OpWriteWindowState,
-  OpPutPixel8,              // arg0: offset, arg1: colour
-  OpPutPixel15,             // arg0: offset, arg1..3: red, green, blue
-  OpPutPixel16,             // as OpPutPixel15
-  OpPutPixel24,             // as OpPutPixel15
-  OpPutPixel32,             // arg0: offset, arg1..4: red, green, blue, reserved
-  OpDrawTextV8,             // arg0: x, arg1: y, arg2: fg, arg3: bg (packed); text
-  OpDrawTextV15,
-  OpDrawTextV16,
-  OpDrawTextV24,
-  OpDrawTextV32,
-  OpFindVbeMode,            // arg0: width, arg1: height, arg2: bits; result0: mode
-  OpVesa2Startup,           // result0: StartupMode
+    OpQueryVbeInfo = ProbeAreaBase(AreaVesa2),  // result0: VbeResult
+    OpCurrentVbeMode,                           // result0: mode, result1: VbeResult
+    OpWindowPosition,                           // arg0: window; result0: position, result1: VbeResult
+    OpVbeResultText,                            // arg0: VbeResult to set first; text := VbeResultText()
+    OpVesaCheck,                                // arg0: VbeResult to set first; text: context
+    OpVesaFail,                                 // text: context then message; arg0: the context's length
+    OpQueryModeInfo,                            // arg0: mode; result0: VbeResult
+    OpDeriveGranularityShift,                   // result0: returned, result1: GranularityShift
+    OpPrepareMode,                              // arg0: mode
+    OpSelectWriteBank,                          // arg0: bank
+    // result0: ReadWindow | WriteWindow << 8 | GranularityShift << 16,
+    // result1: WriteBank | ReadBank << 8 | WriteBankUnknown << 16 | ReadBankUnknown << 24,
+    // result2: DrawBase, result3: VbeResult
+    OpReadWindowState,
+    // arg0..5 as ReadWindow, WriteWindow, GranularityShift, WriteBank, ReadBank,
+    // DrawBase; both banks become known
+    OpWriteWindowState,
+    OpPutPixel8,   // arg0: offset, arg1: colour
+    OpPutPixel15,  // arg0: offset, arg1..3: red, green, blue
+    OpPutPixel16,  // as OpPutPixel15
+    OpPutPixel24,  // as OpPutPixel15
+    OpPutPixel32,  // arg0: offset, arg1..4: red, green, blue, reserved
+    OpDrawTextV8,  // arg0: x, arg1: y, arg2: fg, arg3: bg (packed); text
+    OpDrawTextV15,
+    OpDrawTextV16,
+    OpDrawTextV24,
+    OpDrawTextV32,
+    OpFindVbeMode,   // arg0: width, arg1: height, arg2: bits; result0: mode
+    OpVesa2Startup,  // result0: StartupMode
 };

@@ -16,20 +16,20 @@
 #include "tests/support/clean_run.h"
 
 class ProbeTest : public ::testing::Test {
- protected:
-  void Start(const testpc::Scenario& s = testpc::Scenario());
-  void TearDown() override;
+protected:
+    void Start(const testpc::Scenario& s = testpc::Scenario());
+    void TearDown() override;
 
-  // From now on records AH of every INT 21h in dos_calls; DOS still serves it.
-  void RecordDosCalls();
+    // From now on records AH of every INT 21h in dos_calls; DOS still serves it.
+    void RecordDosCalls();
 
-  std::unique_ptr<testpc::Machine> machine;
-  std::unique_ptr<ProbeClient> probe;
-  std::vector<uint8_t> dos_calls;
-  UnknownServices unknown_services = UnknownServices::Fail;
+    std::unique_ptr<testpc::Machine> machine;
+    std::unique_ptr<ProbeClient> probe;
+    std::vector<uint8_t> dos_calls;
+    UnknownServices unknown_services = UnknownServices::Fail;
 
- private:
-  void EndRun();
+private:
+    void EndRun();
 
-  int starts_ = 0;
+    int starts_ = 0;
 };

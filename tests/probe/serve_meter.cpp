@@ -137,60 +137,56 @@ ForeignSpin:
 static const uint16_t BiosTickCount = 0x046C;
 
 static uint16_t BiosTicks() {
-  set_fs(0);
-  return rdfs16(BiosTickCount);
+    set_fs(0);
+    return rdfs16(BiosTickCount);
 }
 
 bool ServeMeter(ProbeBlock& r) {
-  const uint32_t* a = r.arg;
-  switch (r.op) {
-    case OpMeterStart:
-      MeterStart(static_cast<int16_t>(a[0]), static_cast<int16_t>(a[1]), a[2] != 0);
-      break;
-    case OpMeterFrame: MeterFrame(); break;
-    case OpMeterStop: MeterStop(); break;
-    case OpMeterFrames:
-      for (uint32_t i = 0; i < a[0]; ++i) MeterFrame();
-      break;
-    case OpWaitTicks: {
-      // Spinning, not halting: the loop sees each tick right after it, so it
-      // stops at the n-th and never overshoots.
-      uint16_t start = BiosTicks();
-      uint32_t frames = 0;
-      while (static_cast<uint16_t>(BiosTicks() - start) < a[0]) {
-        if (a[1]) {
-          MeterFrame();
-          ++frames;
+    const uint32_t* a = r.arg;
+    switch (r.op) {
+        case OpMeterStart: MeterStart(static_cast<int16_t>(a[0]), static_cast<int16_t>(a[1]), a[2] != 0); break;
+        case OpMeterFrame: MeterFrame(); break;
+        case OpMeterStop: MeterStop(); break;
+        case OpMeterFrames:
+            for (uint32_t i = 0; i < a[0]; ++i) MeterFrame();
+            break;
+        case OpWaitTicks: {
+            // Spinning, not halting: the loop sees each tick right after it, so it
+            // stops at the n-th and never overshoots.
+            uint16_t start = BiosTicks();
+            uint32_t frames = 0;
+            while (static_cast<uint16_t>(BiosTicks() - start) < a[0]) {
+                if (a[1]) {
+                    MeterFrame();
+                    ++frames;
+                }
+            }
+            r.result[0] = frames;
+            break;
         }
-      }
-      r.result[0] = frames;
-      break;
+        case OpSetMode13Surface:
+            Mode13Surface = FarPtr{static_cast<uint16_t>(a[0]), static_cast<uint16_t>(a[1])};
+            break;
+        case OpUseSurfaceBuffer:
+            Mode13Surface = FarPtr{static_cast<uint16_t>(reinterpret_cast<uintptr_t>(SurfaceBuffer)), get_cs()};
+            r.result[0] = Mode13Surface.offset;
+            r.result[1] = Mode13Surface.segment;
+            break;
+        case OpInstallSlowHandler:
+            ChainedEntries = 0;
+            NestedEntries = 0;
+            SlowBusy = 0;
+            WriteVector(0x1C, FarPtr{static_cast<uint16_t>(reinterpret_cast<uintptr_t>(&SlowTickHandler)), get_cs()});
+            break;
+        case OpForeignSpin:
+            // The stack lies inside SurfaceBuffer, on a segment of its own.
+            ForeignSegment = static_cast<uint16_t>(get_cs() + (reinterpret_cast<uintptr_t>(SurfaceBuffer) + 15) / 16);
+            ForeignTicks = static_cast<uint16_t>(a[0]);
+            ForeignSpin();
+            r.result[0] = ForeignDamage;
+            r.result[1] = ForeignSegment;
+            break;
+        default: return false;
     }
-    case OpSetMode13Surface:
-      Mode13Surface = FarPtr{static_cast<uint16_t>(a[0]), static_cast<uint16_t>(a[1])};
-      break;
-    case OpUseSurfaceBuffer:
-      Mode13Surface = FarPtr{static_cast<uint16_t>(reinterpret_cast<uintptr_t>(SurfaceBuffer)), get_cs()};
-      r.result[0] = Mode13Surface.offset;
-      r.result[1] = Mode13Surface.segment;
-      break;
-    case OpInstallSlowHandler:
-      ChainedEntries = 0;
-      NestedEntries = 0;
-      SlowBusy = 0;
-      WriteVector(0x1C, FarPtr{static_cast<uint16_t>(reinterpret_cast<uintptr_t>(&SlowTickHandler)),
-                               get_cs()});
-      break;
-    case OpForeignSpin:
-      // The stack lies inside SurfaceBuffer, on a segment of its own.
-      ForeignSegment = static_cast<uint16_t>(
-          get_cs() + (reinterpret_cast<uintptr_t>(SurfaceBuffer) + 15) / 16);
-      ForeignTicks = static_cast<uint16_t>(a[0]);
-      ForeignSpin();
-      r.result[0] = ForeignDamage;
-      r.result[1] = ForeignSegment;
-      break;
-    default: return false;
-  }
-  return true;
+    return true;
 }

@@ -8,30 +8,30 @@
 static uint8_t Byte(uint32_t v) { return static_cast<uint8_t>(v); }
 
 bool ServePc(ProbeBlock& r) {
-  const uint32_t* a = r.arg;
-  switch (r.op) {
-    case OpEnterMode13: EnterMode13(); break;
-    case OpLeaveToText: LeaveToText(); break;
-    case OpWaitVerticalRetrace: WaitVerticalRetrace(); break;
-    case OpClearMode13: ClearMode13(Byte(a[0])); break;
-    case OpSetDacEntry: SetDacEntry(Byte(a[0]), Byte(a[1]), Byte(a[2]), Byte(a[3])); break;
-    case OpFindBrightestEntry: r.result[0] = FindBrightestEntry(); break;
-    case OpFindDarkestEntry: r.result[0] = FindDarkestEntry(); break;
-    case OpKeyWaiting: r.result[0] = KeyWaiting(); break;
-    case OpFlushKeys: FlushKeys(); break;
-    case OpSpeakerTone: SpeakerTone(static_cast<uint16_t>(a[0])); break;
-    case OpSpeakerOff: SpeakerOff(); break;
-    case OpReadVector: {
-      FarPtr v;
-      ReadVector(Byte(a[0]), v);
-      r.result[0] = v.offset;
-      r.result[1] = v.segment;
-      break;
+    const uint32_t* a = r.arg;
+    switch (r.op) {
+        case OpEnterMode13: EnterMode13(); break;
+        case OpLeaveToText: LeaveToText(); break;
+        case OpWaitVerticalRetrace: WaitVerticalRetrace(); break;
+        case OpClearMode13: ClearMode13(Byte(a[0])); break;
+        case OpSetDacEntry: SetDacEntry(Byte(a[0]), Byte(a[1]), Byte(a[2]), Byte(a[3])); break;
+        case OpFindBrightestEntry: r.result[0] = FindBrightestEntry(); break;
+        case OpFindDarkestEntry: r.result[0] = FindDarkestEntry(); break;
+        case OpKeyWaiting: r.result[0] = KeyWaiting(); break;
+        case OpFlushKeys: FlushKeys(); break;
+        case OpSpeakerTone: SpeakerTone(static_cast<uint16_t>(a[0])); break;
+        case OpSpeakerOff: SpeakerOff(); break;
+        case OpReadVector: {
+            FarPtr v;
+            ReadVector(Byte(a[0]), v);
+            r.result[0] = v.offset;
+            r.result[1] = v.segment;
+            break;
+        }
+        case OpWriteVector:
+            WriteVector(Byte(a[0]), FarPtr{static_cast<uint16_t>(a[1]), static_cast<uint16_t>(a[2])});
+            break;
+        default: return false;
     }
-    case OpWriteVector:
-      WriteVector(Byte(a[0]), FarPtr{static_cast<uint16_t>(a[1]), static_cast<uint16_t>(a[2])});
-      break;
-    default: return false;
-  }
-  return true;
+    return true;
 }

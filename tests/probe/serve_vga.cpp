@@ -9,20 +9,20 @@ static int16_t Signed16(uint32_t v) { return static_cast<int16_t>(static_cast<ui
 static uint8_t Byte(uint32_t v) { return static_cast<uint8_t>(v); }
 
 bool ServeVga(ProbeBlock& r) {
-  const uint32_t* a = r.arg;
-  switch (r.op) {
-    case OpDrawText13: DrawText13(Signed16(a[0]), Signed16(a[1]), r.text, Byte(a[2]), Byte(a[3])); break;
-    case OpDrawTextUnchained:
-      DrawTextUnchained(Signed16(a[0]), Signed16(a[1]), r.text, Byte(a[2]), Byte(a[3]));
-      break;
-    case OpEnterUnchained:
-      EnterMode13();
-      WriteSequencer(SeqMemoryMode, 0x06);  // chain-4 and odd/even off
-      WriteCrtc(CrtcUnderline, 0x00);       // doubleword mode off
-      WriteCrtc(CrtcModeControl, 0xE3);     // byte mode
-      break;
-    case OpSetMapMask: WriteSequencer(SeqMapMask, static_cast<uint8_t>(a[0] & 0x0F)); break;
-    default: return false;
-  }
-  return true;
+    const uint32_t* a = r.arg;
+    switch (r.op) {
+        case OpDrawText13: DrawText13(Signed16(a[0]), Signed16(a[1]), r.text, Byte(a[2]), Byte(a[3])); break;
+        case OpDrawTextUnchained:
+            DrawTextUnchained(Signed16(a[0]), Signed16(a[1]), r.text, Byte(a[2]), Byte(a[3]));
+            break;
+        case OpEnterUnchained:
+            EnterMode13();
+            WriteSequencer(SeqMemoryMode, 0x06);  // chain-4 and odd/even off
+            WriteCrtc(CrtcUnderline, 0x00);       // doubleword mode off
+            WriteCrtc(CrtcModeControl, 0xE3);     // byte mode
+            break;
+        case OpSetMapMask: WriteSequencer(SeqMapMask, static_cast<uint8_t>(a[0] & 0x0F)); break;
+        default: return false;
+    }
+    return true;
 }

@@ -22,5 +22,4 @@ std::vector<uint32_t> FrameCountIncrements(const testpc::Machine& m, const testp
 
 // The watched executions of those increments, merged in time order: one
 // event per frame counted.
-std::vector<uint64_t> FrameCountEvents(const testpc::Machine& m,
-                                       const std::vector<uint32_t>& increments);
+std::vector<uint64_t> FrameCountEvents(const testpc::Machine& m, const std::vector<uint32_t>& increments);

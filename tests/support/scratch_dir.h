@@ -6,15 +6,15 @@
 #include <string>
 
 class ScratchDir {
- public:
-  ScratchDir();
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
 
-  // The path of a file `name` in the folder.
-  std::string File(const std::string& name) const;
+    // The path of a file `name` in the folder.
+    std::string File(const std::string& name) const;
 
- private:
-  std::string path_;
+private:
+    std::string path_;
 };

@@ -9,9 +9,9 @@
 
 // Where the CPU stands at one boundary, and its flags there.
 struct Boundary {
-  uint64_t instruction = 0;  // instructions run so far
-  uint16_t cs = 0, ip = 0;
-  uint32_t eflags = 0;
+    uint64_t instruction = 0;  // instructions run so far
+    uint16_t cs = 0, ip = 0;
+    uint32_t eflags = 0;
 };
 
 // Runs one instruction at a time until the program calls the host (the

@@ -16,10 +16,10 @@ TEST(Retrace, SeventyHertzSeenAtTheExactInstruction) {
     EXPECT_EQ(vga.retrace_start(70) - vga.retrace_start(0), m.cpu_hz());
     m.set_port_log(true);
     for (uint64_t frame = 0; frame < 3; frame++) {
-        ASSERT_EQ(m.run().reason, StopReason::HostCall);   // retrace began
+        ASSERT_EQ(m.run().reason, StopReason::HostCall);  // retrace began
         uint64_t start = vga.retrace_start(frame);
         EXPECT_GE(m.now(), start);
-        EXPECT_LE(m.now(), start + 5);   // in, test, jz, then the int
+        EXPECT_LE(m.now(), start + 5);  // in, test, jz, then the int
         // The first read that saw bit 3 came at or after the start, the one before it earlier.
         const auto& log = m.port_log();
         ASSERT_GE(log.size(), 2u);
@@ -31,7 +31,7 @@ TEST(Retrace, SeventyHertzSeenAtTheExactInstruction) {
         EXPECT_FALSE(before.value & 8);
         EXPECT_LT(before.instruction, start);
 
-        ASSERT_EQ(m.run().reason, StopReason::HostCall);   // retrace ended
+        ASSERT_EQ(m.run().reason, StopReason::HostCall);  // retrace ended
         uint64_t end = vga.retrace_end(frame);
         EXPECT_GE(m.now(), end);
         EXPECT_LT(m.now(), end + 8);
@@ -50,7 +50,7 @@ TEST(Dac, WriteAndReadAutoIncrementSixBits) {
     EXPECT_EQ(m.vga().dac()[11], (Rgb6{4, 5, 63}));
     auto out = m.read_bytes(m.program(l.sym.offset("DacOut")), 6);
     EXPECT_EQ(out, (std::vector<uint8_t>{1, 2, 3, 4, 5, 63}));
-    EXPECT_EQ(m.vga().dac()[12], default_text_palette()[12]);   // untouched
+    EXPECT_EQ(m.vga().dac()[12], default_text_palette()[12]);  // untouched
 }
 
 TEST(Dac, DefaultPalettesOfTheModes) {
@@ -58,13 +58,12 @@ TEST(Dac, DefaultPalettesOfTheModes) {
     struct Case {
         int index;
         Rgb6 rgb;
-    } cases[] = {{0, {0, 0, 0}},     {1, {0, 0, 42}},    {6, {42, 21, 0}},   {15, {63, 63, 63}},
-                 {16, {0, 0, 0}},    {31, {63, 63, 63}}, {32, {0, 0, 63}},   {40, {63, 0, 0}},
-                 {48, {0, 63, 0}},   {56, {31, 31, 63}}, {104, {0, 0, 28}},  {176, {0, 0, 16}},
-                 {247, {11, 12, 16}}, {248, {0, 0, 0}},  {255, {0, 0, 0}}};
+    } cases[] = {{0, {0, 0, 0}},     {1, {0, 0, 42}},   {6, {42, 21, 0}},    {15, {63, 63, 63}}, {16, {0, 0, 0}},
+                 {31, {63, 63, 63}}, {32, {0, 0, 63}},  {40, {63, 0, 0}},    {48, {0, 63, 0}},   {56, {31, 31, 63}},
+                 {104, {0, 0, 28}},  {176, {0, 0, 16}}, {247, {11, 12, 16}}, {248, {0, 0, 0}},   {255, {0, 0, 0}}};
     for (const auto& c : cases) EXPECT_EQ(p[c.index], c.rgb) << c.index;
     auto t = default_text_palette();
-    EXPECT_EQ(t[20], (Rgb6{42, 21, 0}));   // brown
+    EXPECT_EQ(t[20], (Rgb6{42, 21, 0}));  // brown
     EXPECT_EQ(t[7], (Rgb6{42, 42, 42}));
     EXPECT_EQ(t[63], (Rgb6{63, 63, 63}));
 }
@@ -76,7 +75,7 @@ TEST(Speaker, ToneEventsOnRetuneAndOff) {
     ASSERT_EQ(m.run().reason, StopReason::Exited);
     const auto& t = m.tone_events();
     ASSERT_EQ(t.size(), 4u);
-    EXPECT_TRUE(t[0].on);   // gate and data on before the divisor is written
+    EXPECT_TRUE(t[0].on);  // gate and data on before the divisor is written
     EXPECT_TRUE(t[1].on);
     EXPECT_EQ(t[1].divisor, 17045);
     EXPECT_NEAR(t[1].hz, 70.0, 0.01);
@@ -86,14 +85,14 @@ TEST(Speaker, ToneEventsOnRetuneAndOff) {
     EXPECT_FALSE(t[3].on);
     for (size_t i = 1; i < t.size(); i++) EXPECT_GT(t[i].instruction, t[i - 1].instruction);
     EXPECT_DOUBLE_EQ(t[3].seconds, double(t[3].instruction) / double(m.cpu_hz()));
-    EXPECT_EQ(m.pit().port61() & 0x0F, 0x0C);   // the other bits were kept
+    EXPECT_EQ(m.pit().port61() & 0x0F, 0x0C);  // the other bits were kept
     EXPECT_EQ(m.pit().mode_byte(2), 0xB6);
 }
 
 TEST(Video, Mode13StoresLogFontAndTextMode) {
     auto l = load("mode13");
     Machine& m = *l.m;
-    for (uint32_t o = 0; o < 0x10000; o += 97) m.write8(0xA0000 + o, 0x5A);   // left-overs
+    for (uint32_t o = 0; o < 0x10000; o += 97) m.write8(0xA0000 + o, 0x5A);  // left-overs
     m.set_video_log(true);
     ASSERT_EQ(m.run().reason, StopReason::HostCall);
     ASSERT_EQ(m.mode_sets().size(), 1u);
@@ -153,7 +152,7 @@ TEST(Video, TextStoresLoggedWithTheirWidthWhileOn) {
     struct {
         uint32_t offset, value;
         unsigned size;
-    } want[] = {{0, 0x41, 1}, {2, 0x1F42, 2}, {3996, 0x07200720, 4},
+    } want[] = {{0, 0x41, 1},     {2, 0x1F42, 2},   {3996, 0x07200720, 4},
                 {160, 0x4E43, 2}, {162, 0x4E43, 2}, {164, 0x4E43, 2}};
     ASSERT_EQ(m.text_stores().size(), std::size(want));
     for (size_t i = 0; i < std::size(want); i++) {
@@ -176,8 +175,8 @@ TEST(Font, Cp437GlyphsInRom) {
     Machine m;
     auto glyph = [&](int c) { return m.read_bytes(Linear(m.rom_font()) + uint32_t(c) * 8, 8); };
     EXPECT_EQ(glyph(0x20), std::vector<uint8_t>(8, 0x00));
-    EXPECT_EQ(glyph(0xDB), std::vector<uint8_t>(8, 0xFF));   // full block
-    auto corner = glyph(0xC0);   // box corner: a vertical stroke that turns right
+    EXPECT_EQ(glyph(0xDB), std::vector<uint8_t>(8, 0xFF));  // full block
+    auto corner = glyph(0xC0);                              // box corner: a vertical stroke that turns right
     EXPECT_NE(corner[0], 0);
     int full_rows = 0;
     for (uint8_t row : corner) full_rows += (row & 0x0F) == 0x0F;

@@ -38,7 +38,7 @@ TEST(Guard, PageZeroAndPastTheSegment) {
     EXPECT_TRUE(m.violations()[2].write);
     EXPECT_TRUE(m.violations()[2].unmapped);
     EXPECT_NE(r.detail.find("unmapped"), std::string::npos) << r.detail;
-    EXPECT_EQ(m.run().reason, StopReason::Fault);   // stays stopped
+    EXPECT_EQ(m.run().reason, StopReason::Fault);  // stays stopped
 }
 
 TEST(Guard, AllowedSetIsConfigurable) {
@@ -53,7 +53,7 @@ TEST(Guard, AllowedSetIsConfigurable) {
     none.allowed.clear();
     auto strict = load("guard", none);
     ASSERT_EQ(strict.m->run().reason, StopReason::HostCall);
-    EXPECT_EQ(strict.m->violations().size(), 3u);   // 46Ch read, 70h write, 41Ah read
+    EXPECT_EQ(strict.m->violations().size(), 3u);  // 46Ch read, 70h write, 41Ah read
 }
 
 TEST(Guard, RomIsReadOnly) {

@@ -16,7 +16,7 @@ TEST(Loader, PspImageFillAndEntryState) {
     EXPECT_EQ(m.read16(psp + 2), m.psp_segment() + 0x1000);  // first segment past ours
     EXPECT_EQ(m.read8(psp + 0x80), 0);                       // empty command tail
     EXPECT_EQ(m.read8(psp + 0x81), 0x0D);
-    EXPECT_EQ(m.read16(psp + 0xFFFE), 0);                    // return address on the stack
+    EXPECT_EQ(m.read16(psp + 0xFFFE), 0);  // return address on the stack
     // What DOS leaves behind the image is never zero.
     for (uint32_t o = 0x100 + uint32_t(m.image_size()); o < 0xFFFE; o++)
         ASSERT_NE(m.read8(psp + o), 0) << "offset " << std::hex << o;
@@ -55,7 +55,7 @@ TEST(Vectors, DefaultsAreDistinctIretsAndTimerStub) {
         EXPECT_EQ(m.vector(uint8_t(n)), v) << n;
         EXPECT_TRUE(seen.insert(Linear(v)).second) << "vector " << n << " shares its handler";
         EXPECT_GE(Linear(v), 0xF0000u);
-        if (n != 8) EXPECT_EQ(m.read8(Linear(v)), 0xCF) << n;   // iret
+        if (n != 8) EXPECT_EQ(m.read8(Linear(v)), 0xCF) << n;  // iret
     }
 }
 
@@ -68,7 +68,7 @@ TEST(Timer, HookedVectorRunsOnEachTickAndIsGivenBack) {
     EXPECT_EQ(m.vector(8), m.default_vector(8));
     EXPECT_EQ((FarPtr{m.ip(), uint16_t(m.reg(Reg::CS))}), m.default_vector(8));
     EXPECT_EQ(l.word("Count"), 0);
-    m.run(40);   // the stub counts the tick and enters the program's 1Ch handler
+    m.run(40);  // the stub counts the tick and enters the program's 1Ch handler
     EXPECT_EQ(l.word("Count"), 1);
     EXPECT_EQ(m.int1c_dispatches(), 1u);
     EXPECT_EQ(m.read32(0x46C), 1u);
@@ -93,12 +93,12 @@ TEST(Timer, RateOverTenSeconds) {
     // 1193182 / 65536 Hz = 18.2065 ticks a second.
     EXPECT_EQ(l.m->ticks_delivered(), 182u);
     EXPECT_EQ(l.m->read32(0x46C), 182u);
-    EXPECT_GT(l.m->idle_instructions(), l.m->instructions() * 9 / 10);   // hlt lets time pass
+    EXPECT_GT(l.m->idle_instructions(), l.m->instructions() * 9 / 10);  // hlt lets time pass
 }
 
 TEST(Timer, TickCountRollsOverAtMidnight) {
     Scenario sc;
-    sc.start_time = 86399.9;   // 1573038 ticks; a day has 1800B0h = 1573040
+    sc.start_time = 86399.9;  // 1573038 ticks; a day has 1800B0h = 1573040
     auto l = load("idle", sc);
     Machine& m = *l.m;
     EXPECT_EQ(m.read32(0x46C), 1573038u);
@@ -140,19 +140,19 @@ TEST(Timer, PendingWhileInterruptsOffThenAfterStiShadow) {
     ASSERT_EQ(m.run().reason, StopReason::HostCall);
     EXPECT_GT(m.now(), m.tick_time(2));
     EXPECT_EQ(m.ticks_raised(), 2u);
-    EXPECT_EQ(m.ticks_lost(), 1u);   // one request line: the second tick merged
+    EXPECT_EQ(m.ticks_lost(), 1u);  // one request line: the second tick merged
     EXPECT_EQ(m.ticks_delivered(), 0u);
-    m.run(1);   // sti
+    m.run(1);  // sti
     EXPECT_EQ(m.ticks_delivered(), 0u);
     EXPECT_EQ(m.ip(), l.sym.offset("AfterSti"));
-    m.run(1);   // the instruction after sti still runs first
+    m.run(1);  // the instruction after sti still runs first
     EXPECT_EQ(m.ticks_delivered(), 1u);
     EXPECT_EQ(m.reg(Reg::CS), 0xF000u);
     EXPECT_FALSE(m.reg(Reg::EFLAGS) & 0x200) << "the handler starts with interrupts off";
     uint32_t sp = m.linear(uint16_t(m.reg(Reg::SS)), uint16_t(m.reg(Reg::ESP)));
-    EXPECT_EQ(m.read16(sp), l.sym.offset("AfterSti") + 1);   // returns to the second nop
+    EXPECT_EQ(m.read16(sp), l.sym.offset("AfterSti") + 1);  // returns to the second nop
     EXPECT_EQ(m.read16(sp + 2), m.psp_segment());
-    EXPECT_TRUE(m.read16(sp + 4) & 0x200);   // IF was set
+    EXPECT_TRUE(m.read16(sp + 4) & 0x200);  // IF was set
     m.run(100);
     EXPECT_EQ(l.word("Count"), 1);
 }
@@ -192,7 +192,7 @@ TEST(Timer, RaisedTicksAreTakenAtTheirInstructionCount) {
     m.raise_tick_at(301);
     m.raise_tick_at(900);
     m.raise_tick_at(900);
-    ASSERT_EQ(m.run().reason, StopReason::HostCall);   // the hook counted three ticks
+    ASSERT_EQ(m.run().reason, StopReason::HostCall);  // the hook counted three ticks
     const std::vector<uint64_t>& at = m.executions(stub);
     ASSERT_EQ(at.size(), 3u);
     EXPECT_EQ(at[0], 300u);
@@ -207,7 +207,7 @@ TEST(Timer, RaisedTicksAreTakenAtTheirInstructionCount) {
     ASSERT_EQ(c.m->run().reason, StopReason::HostCall);
     EXPECT_EQ(c.m->ticks_raised(), 1u);
     EXPECT_EQ(c.m->ticks_delivered(), 0u);
-    c.m->run(2);   // sti and the instruction in its shadow
+    c.m->run(2);  // sti and the instruction in its shadow
     EXPECT_EQ(c.m->ticks_delivered(), 1u);
     EXPECT_EQ(c.m->reg(Reg::CS), 0xF000u);
 }
@@ -221,19 +221,19 @@ TEST(Keyboard, KeyAppearsAtItsTimeAndReadsWait) {
     ASSERT_EQ(m.run().reason, StopReason::HostCall);
     EXPECT_GE(m.now(), m.at_seconds(0.25));
     EXPECT_LT(m.now(), m.at_seconds(0.25) + 20);
-    EXPECT_EQ(m.reg(Reg::EAX) & 0xFFFF, 0x1E61u);   // status shows the key...
-    EXPECT_NE(m.read16(0x41A), m.read16(0x41C));    // ...and leaves it queued
+    EXPECT_EQ(m.reg(Reg::EAX) & 0xFFFF, 0x1E61u);  // status shows the key...
+    EXPECT_NE(m.read16(0x41A), m.read16(0x41C));   // ...and leaves it queued
     EXPECT_EQ(m.read16(0x41E), 0x1E61);
 
-    ASSERT_EQ(m.run().reason, StopReason::HostCall);   // read, then a read that waits
+    ASSERT_EQ(m.run().reason, StopReason::HostCall);  // read, then a read that waits
     EXPECT_EQ(l.word("Key1"), 0x1E61);
     EXPECT_EQ(l.word("Key2"), 0x3920);
     EXPECT_GE(m.now(), m.at_seconds(1.5));
     EXPECT_GT(m.idle_instructions(), 0u);
-    EXPECT_GE(m.ticks_delivered(), 27u);   // the clock ran on during the wait
+    EXPECT_GE(m.ticks_delivered(), 27u);  // the clock ran on during the wait
     EXPECT_EQ(m.read16(0x41A), m.read16(0x41C));
 
-    ASSERT_EQ(m.run().reason, StopReason::Exited);   // no key will come: 0, no hang
+    ASSERT_EQ(m.run().reason, StopReason::Exited);  // no key will come: 0, no hang
     EXPECT_EQ(l.word("Key3"), 0);
     ASSERT_EQ(m.keys_delivered().size(), 2u);
     EXPECT_FALSE(m.keys_delivered()[0].dropped);
@@ -261,8 +261,8 @@ TEST(Keyboard, FullBufferDropsAndWraps) {
 
 TEST(Cpu, SlicingDoesNotChangeTheRun) {
     Scenario sc;
-    sc.psp_segment = 0x2300;   // CS * 16 not a multiple of 64 KiB: a linear EIP shows
-    sc.cpu_hz = 1000000;   // ticks every ~55k instructions
+    sc.psp_segment = 0x2300;  // CS * 16 not a multiple of 64 KiB: a linear EIP shows
+    sc.cpu_hz = 1000000;      // ticks every ~55k instructions
     sc.tick_jitter = 300;
     auto whole = load("compute", sc);
     ASSERT_EQ(whole.m->run().reason, StopReason::HostCall);
@@ -297,7 +297,7 @@ TEST(Cpu, IpIsAnOffsetAfterEveryKindOfStop) {
         ASSERT_GE(m.ip(), 0x100);
     }
     ASSERT_EQ(m.run().reason, StopReason::HostCall);
-    EXPECT_EQ(m.read16(m.program(uint16_t(m.ip() - 2))), 0xF0CD);   // just after the int
+    EXPECT_EQ(m.read16(m.program(uint16_t(m.ip() - 2))), 0xF0CD);  // just after the int
 }
 
 TEST(Cpu, RunUntilCondition) {
@@ -321,8 +321,8 @@ TEST(Services, UnknownRecordedOwnHandlerUsedTimeAndText) {
     EXPECT_EQ(m.unknown_services()[0].eax >> 8 & 0xFF, 0x0Eu);
     EXPECT_EQ(m.unknown_services()[1].vector, 0x15);
     EXPECT_EQ(m.unknown_services()[2].vector, 0x21);
-    EXPECT_EQ(l.word("Own16"), 0xBEEF);   // the program's handler, not the host's
-    EXPECT_EQ(l.dword("Time"), 0x384E0C22u);   // 12:34:56.78 (CX=0C22h, DX=384Eh)
+    EXPECT_EQ(l.word("Own16"), 0xBEEF);       // the program's handler, not the host's
+    EXPECT_EQ(l.dword("Time"), 0x384E0C22u);  // 12:34:56.78 (CX=0C22h, DX=384Eh)
     // 45296.78 s after midnight, at 1800B0h ticks a day.
     EXPECT_EQ(l.dword("Ticks"), 824694u);
     EXPECT_EQ(m.dos_output(), "hello");

@@ -13,10 +13,10 @@ TEST(MemoryBlock, PspTopHeaderPastItAndStackBelowItsEnd) {
         uint16_t top, sp;
         bool header;
     } cases[] = {
-        {0x1000, 0x10000, 0x2000, 0xFFFE, false},   // the default: the whole segment
+        {0x1000, 0x10000, 0x2000, 0xFFFE, false},  // the default: the whole segment
         {0x2300, 0x6740, 0x2974, 0x673E, true},
         {0x9000, 0x1000, 0x9100, 0x0FFE, true},
-        {0x1000, 0x8FFF0, 0x9FFF, 0xFFFE, false},   // up to the last paragraph below A000h
+        {0x1000, 0x8FFF0, 0x9FFF, 0xFFFE, false},  // up to the last paragraph below A000h
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);
@@ -45,9 +45,9 @@ TEST(MemoryBlock, LoaderRefusesWhatDosWouldNot) {
         uint32_t bytes;
         size_t image;
     } cases[] = {
-        {0x1000, 0x1000, 0x1000 - 0x100 - 1},   // no room for the return word
-        {0x9000, 0x10010, 2},                   // past A0000h
-        {0x1000, 0x1008, 2},                    // not whole paragraphs
+        {0x1000, 0x1000, 0x1000 - 0x100 - 1},  // no room for the return word
+        {0x9000, 0x10010, 2},                  // past A0000h
+        {0x1000, 0x1008, 2},                   // not whole paragraphs
     };
     for (const Case& c : cases) {
         Scenario sc;
@@ -69,13 +69,13 @@ TEST(MemoryBlock, GuardReportsEveryWritePastTheBlock) {
     sc.program_memory = 0x1000;
     Machine m(sc);
     m.load_com_bytes({
-        0xA3, 0xFC, 0x0F,                     // mov [0FFCh], ax: the block's last word
-        0xA0, 0x00, 0x10,                     // mov al, [1000h]: a read of the header
-        0x66, 0xA3, 0xFE, 0x0F,               // mov [0FFEh], eax: half past the end
-        0xA2, 0x00, 0x10,                     // mov [1000h], al
-        0xC6, 0x06, 0xFF, 0xFF, 0x01,         // mov byte [FFFFh], 1: the segment's last byte
-        0xBC, 0x02, 0x10,                     // mov sp, 1002h
-        0x50,                                 // push ax: onto the header
+        0xA3, 0xFC, 0x0F,              // mov [0FFCh], ax: the block's last word
+        0xA0, 0x00, 0x10,              // mov al, [1000h]: a read of the header
+        0x66, 0xA3, 0xFE, 0x0F,        // mov [0FFEh], eax: half past the end
+        0xA2, 0x00, 0x10,              // mov [1000h], al
+        0xC6, 0x06, 0xFF, 0xFF, 0x01,  // mov byte [FFFFh], 1: the segment's last byte
+        0xBC, 0x02, 0x10,              // mov sp, 1002h
+        0x50,                          // push ax: onto the header
         0xCD, 0x20,
     });
     ASSERT_EQ(m.run().reason, StopReason::Exited);

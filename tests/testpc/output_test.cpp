@@ -20,11 +20,12 @@ TEST(Symbols, OffsetsMatchWhatTheProgramWrites) {
     auto l = load("tick_hook");
     ASSERT_EQ(l.m->run().reason, StopReason::HostCall);
     // The program stored the old vector at OldVector; read it there by name.
-    EXPECT_EQ(l.dword("OldVector"), uint32_t(l.m->default_vector(0x1C).segment) << 16 | l.m->default_vector(0x1C).offset);
+    EXPECT_EQ(l.dword("OldVector"),
+              uint32_t(l.m->default_vector(0x1C).segment) << 16 | l.m->default_vector(0x1C).offset);
     EXPECT_EQ(l.sym.offset("_start"), 0x100);
     EXPECT_GT(l.sym.offset("Count"), l.sym.offset("Handler"));
     EXPECT_THROW(l.sym.offset("NoSuchSymbol"), std::out_of_range);
-    EXPECT_THROW(Symbols::load(testpc_test::com_path("tick_hook")), std::runtime_error);   // not an ELF
+    EXPECT_THROW(Symbols::load(testpc_test::com_path("tick_hook")), std::runtime_error);  // not an ELF
 }
 
 Image read_png(const std::string& path) {
@@ -63,8 +64,8 @@ TEST(Screenshot, Mode13AndTextThroughTheDacAndFont) {
     Image img = read_png(path);
     ASSERT_EQ(img.width, 320);
     ASSERT_EQ(img.height, 200);
-    EXPECT_EQ(img.pixel(0, 0), 0xFFFFFFu);     // entry 15: 63,63,63 -> 255
-    EXPECT_EQ(img.pixel(0, 1), 0x0000AAu);     // entry 1: 0,0,42 -> 170
+    EXPECT_EQ(img.pixel(0, 0), 0xFFFFFFu);  // entry 15: 63,63,63 -> 255
+    EXPECT_EQ(img.pixel(0, 1), 0x0000AAu);  // entry 1: 0,0,42 -> 170
     EXPECT_EQ(img.pixel(1, 1), 0x00AA00u);
     EXPECT_EQ(img.pixel(319, 199), rgb8(m.vga().dac()[12]));
     EXPECT_EQ(img.pixel(100, 100), 0u);
@@ -92,7 +93,7 @@ TEST(Screenshot, Mode13AndTextThroughTheDacAndFont) {
 TEST(VbeScreenshot, EveryDepthFromTheFramebuffer) {
     struct Case {
         uint8_t bpp;
-        std::vector<uint8_t> bytes;   // pixel (5, 3) as stored
+        std::vector<uint8_t> bytes;  // pixel (5, 3) as stored
         uint32_t rgb;
     } cases[] = {
         {8, {40}, 0},                              // through the DAC, filled in below

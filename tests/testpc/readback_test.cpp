@@ -1,6 +1,6 @@
 // Glyph text read back from the screen in every graphics organisation.
-#include "fixture.h"
 #include "testpc/readback.h"
+#include "fixture.h"
 #include "testpc/vbe.h"
 #include "testpc/vga.h"
 
@@ -13,14 +13,14 @@ enum class Kind { Mode13, Unchained, Vbe };
 struct Case {
     const char* name;
     Kind kind;
-    uint8_t bpp;   // VBE only
+    uint8_t bpp;  // VBE only
     Colour fg, bg, wrong_fg, third;
 };
 
 void set_up(Machine& m, const Case& c) {
     if (c.kind == Kind::Vbe) {
         ModeInfo mi = ModeInfo::graphics(640, 480, c.bpp);
-        mi.bytes_per_scan_line = uint16_t(mi.bytes_per_scan_line + 64);   // rows are padded
+        mi.bytes_per_scan_line = uint16_t(mi.bytes_per_scan_line + 64);  // rows are padded
         m.vbe().describe(0x130, mi);
         m.vbe().set_start_mode(0x130);
         return;
@@ -36,15 +36,15 @@ void set_up(Machine& m, const Case& c) {
 // the reader.
 void put(Machine& m, const Case& c, int x, int y, Colour v) {
     switch (c.kind) {
-    case Kind::Mode13: m.vga().write8(uint32_t(y * 320 + x), uint8_t(v)); break;
-    case Kind::Unchained: m.vga().plane(x % 4, uint16_t(y * 80 + x / 4)) = uint8_t(v); break;
-    case Kind::Vbe: {
-        const ModeInfo& mi = *m.vbe().mode_info(0x130);
-        unsigned bytes = c.bpp == 15 ? 2 : c.bpp / 8;
-        size_t a = size_t(y) * mi.bytes_per_scan_line + size_t(x) * bytes;
-        for (unsigned i = 0; i < bytes; i++) m.vbe().framebuffer()[a + i] = uint8_t(v >> (8 * i));
-        break;
-    }
+        case Kind::Mode13: m.vga().write8(uint32_t(y * 320 + x), uint8_t(v)); break;
+        case Kind::Unchained: m.vga().plane(x % 4, uint16_t(y * 80 + x / 4)) = uint8_t(v); break;
+        case Kind::Vbe: {
+            const ModeInfo& mi = *m.vbe().mode_info(0x130);
+            unsigned bytes = c.bpp == 15 ? 2 : c.bpp / 8;
+            size_t a = size_t(y) * mi.bytes_per_scan_line + size_t(x) * bytes;
+            for (unsigned i = 0; i < bytes; i++) m.vbe().framebuffer()[a + i] = uint8_t(v >> (8 * i));
+            break;
+        }
     }
 }
 
@@ -74,7 +74,7 @@ TEST(ReadGlyphText, ReadsTheRateLineInEveryMode) {
         SCOPED_TRACE(c.name);
         Machine m;
         set_up(m, c);
-        paint(m, c, 3, 5, rate);   // x not on a byte or plane boundary
+        paint(m, c, 3, 5, rate);  // x not on a byte or plane boundary
         EXPECT_EQ(read_glyph_text(m, 3, 5, 14, c.fg, c.bg), rate);
         EXPECT_EQ(read_glyph_text(m, 4, 5, 1, c.fg, c.bg), std::string(1, ' ')) << "blank, one pixel off";
         EXPECT_EQ(read_glyph_text(m, 3 + 8 * 4, 6, 1, c.fg, c.bg), std::string(1, '\0')) << "a row off";
@@ -101,7 +101,7 @@ TEST(ReadGlyphText, QuestionMarksBlanksAndEdges) {
     EXPECT_EQ(read_glyph_text(m, 100, 100, 2, c.fg, c.bg), "  ") << "a cleared screen is blank in bg 0";
     EXPECT_THROW(read_glyph_text(m, 0, 0, 1, 5, 5), std::invalid_argument);
 
-    Machine text;   // mode 3 has no pixels
+    Machine text;  // mode 3 has no pixels
     EXPECT_EQ(screen_width(text), 0);
     EXPECT_FALSE(screen_pixel(text, 0, 0).has_value());
     EXPECT_EQ(read_glyph_text(text, 0, 0, 1, 15, 0), std::string(1, '\0'));

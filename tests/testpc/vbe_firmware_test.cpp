@@ -1,7 +1,7 @@
 // The VBE firmware: info and mode blocks, the mode list wherever it lies,
 // forced results and the current mode.
-#include "vbe_rig.h"
 #include "testpc/vga.h"
+#include "vbe_rig.h"
 
 using namespace testpc;
 using namespace testpc_test;
@@ -98,7 +98,7 @@ TEST(VbeFirmware, ForcedResultsByCallIndex) {
     VbeFirmware& v = r.m.vbe();
     v.force_result(0x01, 2, 0x0100);
     v.force_result(0x03, 0, 0x024F);
-    v.force_result(0x00, 1, 0x004F);   // forced success is a normal call
+    v.force_result(0x00, 1, 0x004F);  // forced success is a normal call
     v.set_undescribed_result(0x034F);
 
     EXPECT_EQ(r.int10(0x4F00).ax, 0x004F);
@@ -154,7 +154,7 @@ TEST(VbeFirmware, CurrentModeFollowsStartModeAndModeSets) {
 TEST(VbeModeList, AtAFarAddressUpToAFullSegment) {
     Rig r;
     std::vector<uint16_t> words(32768);
-    for (size_t i = 0; i < words.size(); i++) words[i] = uint16_t(0x4000 + i % 0x1000);   // no FFFFh
+    for (size_t i = 0; i < words.size(); i++) words[i] = uint16_t(0x4000 + i % 0x1000);  // no FFFFh
     r.m.vbe().set_mode_list_at({0x0000, 0x2000}, words);
     ASSERT_EQ(r.int10(0x4F00).ax, 0x004F);
     EXPECT_EQ(r.buf_far(0x0E), (FarPtr{0x0000, 0x2000}));
@@ -171,7 +171,7 @@ TEST(VbeModeList, AtAFarAddressUpToAFullSegment) {
 }
 
 TEST(VbeModeList, WrittenExactlyAsGivenInEachPlace) {
-    const std::vector<uint16_t> list = {0x0150, 0x0101};   // no terminator
+    const std::vector<uint16_t> list = {0x0150, 0x0101};  // no terminator
     {
         Rig r;
         r.m.vbe().set_mode_list(list);

@@ -20,7 +20,7 @@ TEST(VbeWindows, MovedByInterruptAndFarCallWithGranularity) {
     v.describe(0x101, fine_grained());
     v.set_start_mode(0x101);
     ASSERT_EQ(r.int10(0x4F01, 0, 0x101).ax, 0x004F);
-    r.set_far(r.buf_far(0x0C));   // WinFuncPtr as the program finds it
+    r.set_far(r.buf_far(0x0C));  // WinFuncPtr as the program finds it
 
     // 4F05h set, then get.
     EXPECT_EQ(r.int10(0x4F05, 0x0000, 0, 16).ax, 0x004F);
@@ -55,13 +55,13 @@ TEST(VbeWindows, SeparateReadAndWriteWindows) {
     Rig r;
     VbeFirmware& v = r.m.vbe();
     ModeInfo mi = ModeInfo::graphics(640, 480, 8);
-    mi.win_a_attributes = 0x03;   // read only
-    mi.win_b_attributes = 0x05;   // write only
+    mi.win_a_attributes = 0x03;  // read only
+    mi.win_b_attributes = 0x05;  // write only
     mi.win_b_segment = 0xA000;
     v.describe(0x101, mi);
     v.set_start_mode(0x101);
     r.set_far(kRomWindowFunction);
-    r.req(FarCall16, 0, 0x0001, 0, 2);   // B to bank 2
+    r.req(FarCall16, 0, 0x0001, 0, 2);  // B to bank 2
     r.req(StoreWindowByte, 0, 0, 0x5A, 0, 0x0100);
     EXPECT_EQ(v.framebuffer()[2 * 65536 + 0x100], 0x5A);
     EXPECT_NE(r.req(LoadWindowByte, 0, 0, 0, 0, 0x0100).ax & 0xFF, 0x5A) << "A still shows bank 0";

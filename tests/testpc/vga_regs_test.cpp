@@ -71,12 +71,12 @@ TEST(VgaCrtc, WordWritesSetTheCursorAndModeSetsRestoreRegisters) {
     EXPECT_EQ(vga.crtc(0x11), 0x8E) << "mode 13h: CR0-CR7 protected, as in the standard table";
     EXPECT_EQ(vga.crtc(25), 0xFF) << "there are 25 registers";
 
-    ASSERT_EQ(m.run().reason, StopReason::HostCall);   // after mode 3
+    ASSERT_EQ(m.run().reason, StopReason::HostCall);  // after mode 3
     struct Reg {
         uint8_t (Vga::*get)(uint8_t) const;
         uint8_t index, value;
     } regs[] = {{&Vga::sequencer, 2, 0x03}, {&Vga::sequencer, 4, 0x02}, {&Vga::graphics, 4, 0x00},
-                {&Vga::graphics, 6, 0x0E},  {&Vga::crtc, 0x0E, 0x00},    {&Vga::crtc, 0x0F, 0x00},
+                {&Vga::graphics, 6, 0x0E},  {&Vga::crtc, 0x0E, 0x00},   {&Vga::crtc, 0x0F, 0x00},
                 {&Vga::crtc, 0x0A, 0x0D},   {&Vga::crtc, 0x14, 0x1F}};
     for (const auto& r : regs) EXPECT_EQ((vga.*r.get)(r.index), r.value) << int(r.index);
     EXPECT_EQ(vga.cursor_cell(), 0);

@@ -17,90 +17,88 @@ namespace vesa2_test {
 // The few non-ASCII characters of the reports, as code page 437 bytes;
 // written out here independently of the driver's converter.
 inline std::string Cp(std::string s) {
-  const std::pair<const char*, const char*> map[] = {
-      {"é", "\x82"}, {"è", "\x8A"}, {"ê", "\x88"}, {"û", "\x96"}, {"└", "\xC0"}};
-  for (const auto& m : map) {
-    for (size_t at; (at = s.find(m.first)) != std::string::npos;)
-      s.replace(at, std::string(m.first).size(), m.second);
-  }
-  return s;
+    const std::pair<const char*, const char*> map[] = {
+        {"é", "\x82"}, {"è", "\x8A"}, {"ê", "\x88"}, {"û", "\x96"}, {"└", "\xC0"}};
+    for (const auto& m : map) {
+        for (size_t at; (at = s.find(m.first)) != std::string::npos;)
+            s.replace(at, std::string(m.first).size(), m.second);
+    }
+    return s;
 }
 
 // A graphics mode description of the firmware's own helper.
-inline testpc::ModeInfo Graphics(uint16_t x, uint16_t y, uint8_t bpp) {
-  return testpc::ModeInfo::graphics(x, y, bpp);
-}
+inline testpc::ModeInfo Graphics(uint16_t x, uint16_t y, uint8_t bpp) { return testpc::ModeInfo::graphics(x, y, bpp); }
 
 // A firmware that starts in mode `mode`, described by `info`.
 inline testpc::VbeConfig StartedIn(uint16_t mode, const testpc::ModeInfo& info) {
-  testpc::VbeConfig c;
-  c.modes[mode] = info;
-  c.start_mode = mode;
-  return c;
+    testpc::VbeConfig c;
+    c.modes[mode] = info;
+    c.start_mode = mode;
+    return c;
 }
 
 inline uint32_t Pack(uint8_t r, uint8_t g, uint8_t b, uint8_t reserved = 0) {
-  return r | g << 8 | b << 16 | static_cast<uint32_t>(reserved) << 24;
+    return r | g << 8 | b << 16 | static_cast<uint32_t>(reserved) << 24;
 }
 
 struct WindowState {
-  uint8_t read_window, write_window, shift, write_bank, read_bank;
-  bool write_unknown, read_unknown;
-  uint32_t draw_base;
-  uint16_t vbe_result;
+    uint8_t read_window, write_window, shift, write_bank, read_bank;
+    bool write_unknown, read_unknown;
+    uint32_t draw_base;
+    uint16_t vbe_result;
 };
 
 class Vesa2Probe : public ProbeTest {
- protected:
-  void Start(const testpc::VbeConfig& vbe) {
-    testpc::Scenario s;
-    s.vbe = vbe;
-    ProbeTest::Start(s);
-  }
+protected:
+    void Start(const testpc::VbeConfig& vbe) {
+        testpc::Scenario s;
+        s.vbe = vbe;
+        ProbeTest::Start(s);
+    }
 
-  testpc::VbeFirmware& vbe() { return machine->vbe(); }
+    testpc::VbeFirmware& vbe() { return machine->vbe(); }
 
-  WindowState State() {
-    auto r = probe->Call(OpReadWindowState);
-    return WindowState{uint8_t(r[0]), uint8_t(r[0] >> 8), uint8_t(r[0] >> 16), uint8_t(r[1]),
-                       uint8_t(r[1] >> 8), (r[1] >> 16 & 0xFF) != 0, (r[1] >> 24) != 0, r[2],
-                       uint16_t(r[3])};
-  }
+    WindowState State() {
+        auto r = probe->Call(OpReadWindowState);
+        return WindowState{uint8_t(r[0]),      uint8_t(r[0] >> 8),       uint8_t(r[0] >> 16), uint8_t(r[1]),
+                           uint8_t(r[1] >> 8), (r[1] >> 16 & 0xFF) != 0, (r[1] >> 24) != 0,   r[2],
+                           uint16_t(r[3])};
+    }
 
-  // Positions of the logged window moves, in order.
-  std::vector<uint16_t> Moves() const {
-    std::vector<uint16_t> p;
-    for (const auto& m : machine->vbe().window_moves()) p.push_back(m.position);
-    return p;
-  }
+    // Positions of the logged window moves, in order.
+    std::vector<uint16_t> Moves() const {
+        std::vector<uint16_t> p;
+        for (const auto& m : machine->vbe().window_moves()) p.push_back(m.position);
+        return p;
+    }
 
-  // CX of every 4F01h call, in order.
-  std::vector<uint16_t> ModeQueries() const {
-    std::vector<uint16_t> cx;
-    for (const auto& c : machine->vbe().calls())
-      if (c.function == 0x01) cx.push_back(c.cx);
-    return cx;
-  }
+    // CX of every 4F01h call, in order.
+    std::vector<uint16_t> ModeQueries() const {
+        std::vector<uint16_t> cx;
+        for (const auto& c : machine->vbe().calls())
+            if (c.function == 0x01) cx.push_back(c.cx);
+        return cx;
+    }
 
-  // Runs an operation that must end the program with exit code 1.
-  void CallFatal(uint16_t op, std::initializer_list<uint32_t> args = {}) {
-    EXPECT_THROW(probe->Call(op, args), std::runtime_error);
-    EXPECT_TRUE(machine->exited());
-    EXPECT_EQ(machine->exit_code(), 1);
-  }
-  void CallTextFatal(uint16_t op, const std::string& text, std::initializer_list<uint32_t> args) {
-    EXPECT_THROW(probe->CallText(op, text, args), std::runtime_error);
-    EXPECT_TRUE(machine->exited());
-    EXPECT_EQ(machine->exit_code(), 1);
-  }
+    // Runs an operation that must end the program with exit code 1.
+    void CallFatal(uint16_t op, std::initializer_list<uint32_t> args = {}) {
+        EXPECT_THROW(probe->Call(op, args), std::runtime_error);
+        EXPECT_TRUE(machine->exited());
+        EXPECT_EQ(machine->exit_code(), 1);
+    }
+    void CallTextFatal(uint16_t op, const std::string& text, std::initializer_list<uint32_t> args) {
+        EXPECT_THROW(probe->CallText(op, text, args), std::runtime_error);
+        EXPECT_TRUE(machine->exited());
+        EXPECT_EQ(machine->exit_code(), 1);
+    }
 
-  // Starts bank tests from a known place: write window at bank 0, logs and
-  // framebuffer cleared.
-  void FromBank0() {
-    probe->Call(OpSelectWriteBank, {0});
-    vbe().clear_logs();
-    std::fill(vbe().framebuffer().begin(), vbe().framebuffer().end(), 0);
-  }
+    // Starts bank tests from a known place: write window at bank 0, logs and
+    // framebuffer cleared.
+    void FromBank0() {
+        probe->Call(OpSelectWriteBank, {0});
+        vbe().clear_logs();
+        std::fill(vbe().framebuffer().begin(), vbe().framebuffer().end(), 0);
+    }
 };
 
 }  // namespace vesa2_test

@@ -21,48 +21,48 @@
 namespace libshow {
 
 struct __attribute__((packed)) ControllerInfo {
-  char signature[4];
-  uint16_t version;
-  uint32_t oem;
-  uint32_t capabilities;
-  uint16_t list_offset;
-  uint16_t list_segment;
-  uint8_t rest[494];
+    char signature[4];
+    uint16_t version;
+    uint32_t oem;
+    uint32_t capabilities;
+    uint16_t list_offset;
+    uint16_t list_segment;
+    uint8_t rest[494];
 };
 static_assert(sizeof(ControllerInfo) == 512, "ControllerInfo");
 
 struct __attribute__((packed)) ModeRecord {
-  uint16_t attributes;
-  uint8_t win_a, win_b;
-  uint16_t granularity, win_size, win_a_segment, win_b_segment;
-  uint32_t win_func;
-  uint16_t bytes_per_line, width, height;
-  uint8_t char_w, char_h, planes, bits, banks, model;
-  uint8_t rest[228];
+    uint16_t attributes;
+    uint8_t win_a, win_b;
+    uint16_t granularity, win_size, win_a_segment, win_b_segment;
+    uint32_t win_func;
+    uint16_t bytes_per_line, width, height;
+    uint8_t char_w, char_h, planes, bits, banks, model;
+    uint8_t rest[228];
 };
 static_assert(sizeof(ModeRecord) == 256, "ModeRecord");
 
 struct __attribute__((packed)) ListedMode {
-  uint16_t number, attributes, width, height;
-  uint8_t bits, model;
-  uint16_t granularity, bytes_per_line;
-  uint8_t win_a, win_b;
+    uint16_t number, attributes, width, height;
+    uint8_t bits, model;
+    uint16_t granularity, bytes_per_line;
+    uint8_t win_a, win_b;
 };
 static_assert(sizeof(ListedMode) == 16, "ListedMode");
 
 struct __attribute__((packed)) Header {
-  char magic[4];
-  uint8_t version;
-  char kind;
-  uint16_t mode, width, height, bytes_per_line;
-  uint8_t bits, model;
-  uint16_t granularity, win_size;
-  uint8_t win_a, win_b;
-  uint16_t win_a_segment, win_b_segment;
-  uint8_t fg, bg, read_window, pad[3];
-  uint32_t image_bytes;
-  uint16_t texts, modes, vbe_version;
-  uint8_t zero[22];
+    char magic[4];
+    uint8_t version;
+    char kind;
+    uint16_t mode, width, height, bytes_per_line;
+    uint8_t bits, model;
+    uint16_t granularity, win_size;
+    uint8_t win_a, win_b;
+    uint16_t win_a_segment, win_b_segment;
+    uint8_t fg, bg, read_window, pad[3];
+    uint32_t image_bytes;
+    uint16_t texts, modes, vbe_version;
+    uint8_t zero[22];
 };
 static_assert(sizeof(Header) == 64, "Header");
 
