@@ -37,7 +37,7 @@ boot_bytes=$(stat -c %s "$boot")
 [ ${#tail} -le 125 ] || fail "the command line has ${#tail} characters; at most 125 fit"
 case $tail in *[![:print:]]*) fail "the command line must be printable ASCII" ;; esac
 
-hexbyte() { printf "\\x$(printf %02x "$1")"; }
+hexbyte() { printf '%b' "\\x$(printf %02x "$1")"; }
 com_at=$(( (boot_bytes + 511) / 512 * 512 ))
 tmp="$img.tmp.$$"
 trap 'rm -f "$tmp"' EXIT

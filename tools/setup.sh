@@ -18,8 +18,10 @@ case ${1:-test} in
   run) packages=("${build[@]}" "${dosbox[@]}") ;;
   web) packages=("${build[@]}" "${web[@]}") ;;
   bench) packages=("${build[@]}" "${dosbox[@]}" "${emulators[@]}") ;;
-  # x11-apps: xwd, for a test that reads the DOSBox window.
-  test) packages=("${build[@]}" "${dosbox[@]}" "${emulators[@]}" "${web[@]}" chromium x11-apps doxygen) ;;
+  # x11-apps: xwd, for a test that reads the DOSBox window; the linters of
+  # the style tests (ESLint comes from npm).
+  test) packages=("${build[@]}" "${dosbox[@]}" "${emulators[@]}" "${web[@]}" chromium x11-apps doxygen
+    shellcheck python3-flake8 clang-format) ;;
   *) echo "usage: tools/setup.sh [run|web|bench|test]" >&2; exit 64 ;;
 esac
 

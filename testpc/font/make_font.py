@@ -9,7 +9,9 @@ cent sign, yen sign and right guillemet from iso01.f08, looked up through
 its Unicode table.
 Usage: make_font.py CONSOLEFONTS_DIR > rom_font_8x8.inc
 """
-import gzip, os, sys
+import gzip
+import os
+import sys
 
 PATCH = {0x9B: 0x00A2, 0x9D: 0x00A5, 0xAF: 0x00BB}
 

@@ -119,9 +119,8 @@ def whole(args):
             print("report %d: %d status calls, %d frames counted: %r"
                   % (k, polls[k - 1], allowed[text], text))
         else:
-            faults.append("report %d shows %r; %d status calls give %s" % (
-                k, text, polls[k - 1], " or ".join("%r (%d frames)" % (t, n)
-                                                  for t, n in allowed.items())))
+            choices = " or ".join("%r (%d frames)" % (t, n) for t, n in allowed.items())
+            faults.append("report %d shows %r; %d status calls give %s" % (k, text, polls[k - 1], choices))
         if args.numbers and text and ("." in text) != (args.numbers == "decimals"):
             faults.append("report %d: %r is not a %s rate" % (k, text, args.numbers))
 
@@ -181,8 +180,8 @@ def report(args):
                                     [(c, 0x07) for c in "Press a key to start again."]],
                           faults, "screen after the exit")
     for r in range(3):
-        print("screen row %d: %s" % (r, row_text(screen_rows(run.screen()[1])[r][0]).rstrip()
-                                      if run.screen() else "-"))
+        row = row_text(screen_rows(run.screen()[1])[r][0]).rstrip() if run.screen() else "-"
+        print("screen row %d: %s" % (r, row))
     return faults
 
 

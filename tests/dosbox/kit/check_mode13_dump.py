@@ -48,4 +48,3 @@ def check(run, asked):
         print("SCREEN.DMP: %s; all 64000 pixels and %d DAC entries as set"
               % (screen.describe(), len(want)))
     return faults
-

@@ -19,6 +19,5 @@ def check(run, name, *texts):
                    for r, row in enumerate(rows) if row.strip()]
     else:
         print("%s: %s; shows %s" % (name, screen.describe(),
-                                   ", ".join(repr(t) for t in texts)))
+                                    ", ".join(repr(t) for t in texts)))
     return faults
-

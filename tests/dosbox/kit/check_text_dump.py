@@ -49,4 +49,3 @@ def check(run, name, asked, tail):
         print("%s: %s; all 2000 cells as written: %r"
               % (name, screen.describe(), screen.row_text(3)[:len(TITLE)]))
     return faults
-

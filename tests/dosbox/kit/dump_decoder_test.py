@@ -48,7 +48,7 @@ def read_png(data):
 class HeaderTest(unittest.TestCase):
     def test_fields(self):
         d = dump.Dump(make_dump(kind=b"F", tick=0x1234, asked=0x0200,
-                                    mode=0x03))
+                                mode=0x03))
         self.assertEqual((d.kind, d.tick, d.asked, d.mode),
                          ("F", 0x1234, 0x0200, 0x03))
         self.assertIn("after the end", d.describe())
@@ -77,7 +77,7 @@ class BlockTest(unittest.TestCase):
         dac[0:3] = b"\x01\x02\x03"
         dac[765:768] = b"\x3d\x3e\x3f"
         d = dump.Dump(make_dump(vga=bytes(vga), text=bytes(text),
-                                    dac=bytes(dac)))
+                                dac=bytes(dac)))
         self.assertEqual([d.pixel(0, 0), d.pixel(319, 0), d.pixel(0, 1),
                           d.pixel(319, 199)], [1, 2, 3, 4])
         self.assertEqual(d.cell(0, 0), (0x41, 0x07))

@@ -185,7 +185,7 @@ def where(show, kind, at):
     bpp = 1 if kind == "V8" else DIRECT[kind][0]
     y, rest = divmod(at, show.line)
     return "byte %06Xh, bank %d (x %d byte %d, y %d)" % (at, at // BANK, rest // bpp,
-                                                           rest % bpp, y)
+                                                         rest % bpp, y)
 
 
 def mode_faults(show, kind):

@@ -36,4 +36,3 @@ def check(run, context, message):
     if faults:
         faults += ["screen row %2d: %s" % (r, final.row_text(r).rstrip()) for r in range(4)]
     return faults
-

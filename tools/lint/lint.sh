@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# The style checks, one per kind of file, over the source tree. See --help.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+top=$(cd "$here/../.." && pwd)
+
+usage() {
+  cat <<'TXT'
+usage: tools/lint/lint.sh CHECK [ARG...]
+  shellcheck              shellcheck over every .sh
+  flake8                  flake8 over every .py (tools/lint/flake8.cfg)
+  clang-format STYLE DIR...
+                          each .cpp and .h under DIR... against clang-format with
+                          tools/lint/STYLE.clang-format (host, product)
+  eslint ESLINT CONFIG PATH...
+                          ESLint (the ESLINT program, CONFIG its copy beside the
+                          installed packages) over the .js and .mjs under PATH...
+Paths are from the top of the source tree; build folders, out/ and
+node_modules are left out. Exit code: 0 when every file keeps the style,
+1 when one does not (the faults printed), 2 on bad usage.
+TXT
+}
+
+# The files under the given folders whose names match find_names.
+sources() {
+  (cd "$top" && find "$@" \( -name node_modules -o -name .git -o -path './build*' -o -path ./out \) \
+    -prune -o -type f "${find_names[@]}" -print | sed 's|^\./||' | sort)
+}
+
+# Files of others with faults shellcheck finds, left out until they are fixed.
+not_yet=(tests/library/build_examples.sh)
+
+[ $# -ge 1 ] || { usage >&2; exit 2; }
+check=$1
+shift
+cd "$top"
+case $check in
+  -h | --help) usage ;;
+  shellcheck)
+    find_names=(-name '*.sh')
+    mapfile -t files < <(sources . | grep -vxF -f <(printf '%s\n' "${not_yet[@]}"))
+    shellcheck "${files[@]}"
+    ;;
+  flake8)
+    find_names=(-name '*.py')
+    mapfile -t files < <(sources .)
+    # Debian's flake8 module, whatever python3 comes first on PATH.
+    /usr/bin/python3 -m flake8 --config "$here/flake8.cfg" "${files[@]}"
+    ;;
+  clang-format)
+    [ $# -ge 2 ] || { usage >&2; exit 2; }
+    name=$1 style=$here/$1.clang-format
+    [ -f "$style" ] || { echo "lint.sh: no style $name" >&2; exit 2; }
+    shift
+    find_names=(\( -name '*.cpp' -o -name '*.h' \))
+    mapfile -t files < <(sources "$@")
+    status=0
+    for f in "${files[@]}"; do
+      if ! clang-format --style="file:$style" "$f" | cmp -s - "$f"; then
+        echo "$f: not in the $name style (clang-format --style=file:tools/lint/$name.clang-format -i $f)"
+        status=1
+      fi
+    done
+    exit $status
+    ;;
+  eslint)
+    [ $# -ge 3 ] || { usage >&2; exit 2; }
+    eslint=$1 config=$2
+    shift 2
+    "$eslint" --config "$config" --max-warnings 0 "$@"
+    ;;
+  *) usage >&2; exit 2 ;;
+esac
