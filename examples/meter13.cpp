@@ -24,8 +24,8 @@ static void FillSquare(uint16_t x, uint8_t colour) {
 extern "C" int ProgramMain() {
   // The start-up steps, in the library's order. Vesa2Startup checks for VBE
   // 1.2 and, in text mode, a 320x200x8 mode; a failure is its report and
-  // exit code 1, and it must come before MeterStart: the report leaves
-  // through DOS and would leave the tick vector pointing into this program.
+  // exit code 1 (after MeterStart too, the report's exit would give the tick
+  // vector back first).
   RomFontStartup();
   Mode13Startup();
   TextConsoleStartup();

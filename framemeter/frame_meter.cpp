@@ -7,6 +7,7 @@
 #include "pc/speaker.h"
 #include "pc/vectors.h"
 #include "pc/vga_regs.h"
+#include "rt/exit.h"
 #include "rt/wide_math.h"
 #include "vesa2/vesa2.h"
 #include "vga/draw_text13.h"
@@ -100,6 +101,8 @@ void MeterStart(int16_t x, int16_t y, bool always) {
   if (current.offset == entry.offset && current.segment == entry.segment) return;
   SavedTickVector = current;
   WriteVector(TimerTickVector, entry);
+  // A fatal report (VesaFail) ends the program through ExitProgram.
+  ExitUndo = MeterStop;
 }
 
 static void DrawMeterText() {
@@ -129,6 +132,7 @@ void MeterFrame() {
 }
 
 void MeterStop() {
+  if (ExitUndo == MeterStop) ExitUndo = nullptr;
   if (IsNil(SavedTickVector)) return;
   WriteVector(TimerTickVector, SavedTickVector);
   if (ClickRunning) SpeakerOff();

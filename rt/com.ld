@@ -3,7 +3,10 @@ OUTPUT_FORMAT("elf32-i386")
 OUTPUT_ARCH(i386)
 ENTRY(_start)
 
-STACK_SIZE = 0x1000;
+/* The main stack. A fatal report's texts are passed by value, 256 bytes
+   each: its path takes about 3.7 KiB in STARS.COM, more in a program with
+   texts of its own on the way, so 4 KiB is not enough. */
+STACK_SIZE = 0x2000;
 
 SECTIONS
 {

@@ -6,7 +6,9 @@
 // inside the need.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -83,8 +85,51 @@ protected:
 TEST_F(StarsMemory, NeedIsImageDataAndStackInWholeParagraphs) {
     testpc::Symbols sym = testpc::Symbols::load(STARS_ELF);
     EXPECT_EQ(need % 16, 0);
-    EXPECT_GE(need, sym.offset("BssEnd") + 0x1000) << "less than 4 KiB of stack";
-    EXPECT_LT(need, sym.offset("BssEnd") + 0x1010);
+    EXPECT_GE(need, sym.offset("BssEnd") + 0x2000) << "less than 8 KiB of stack";
+    EXPECT_LT(need, sym.offset("BssEnd") + 0x2010);
+}
+
+// The deepest the stack goes, on the runs that go deepest (the fatal
+// reports, whose texts are passed by value, and a whole run), stays well
+// inside the stack: below it are the program's data. The stack is marked
+// before the run, so that a store of a value equal to the old byte still
+// shows.
+TEST_F(StarsMemory, StackUseStaysWellInsideTheStack) {
+    struct Case {
+        const char* name;
+        std::function<void(testpc::Scenario&)> set;
+    };
+    const Case cases[] = {
+        {"a whole run", [](testpc::Scenario&) {}},
+        {"no VBE", [](testpc::Scenario& s) { s.vbe.present = false; }},
+        {"VBE 1.1", [](testpc::Scenario& s) { s.vbe.version = 0x0101; }},
+        {"no 320x200x8 mode",
+         [](testpc::Scenario& s) {
+             s.vbe.mode_list = {0x0101, 0xFFFF};
+         }},
+    };
+    testpc::Symbols sym = testpc::Symbols::load(STARS_ELF);
+    const uint32_t bottom = sym.offset("BssEnd");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testpc::Scenario s = TwoKeys(0.2, 3.6, 2000000);
+        c.set(s);
+        Start(s);
+        const std::vector<uint8_t> mark(need - bottom, 0x5A);
+        machine->write_bytes(machine->program(bottom), mark.data(), mark.size());
+        RunToExit();
+        std::vector<uint8_t> after = machine->read_bytes(machine->program(bottom), need - bottom);
+        uint32_t used = 0;
+        for (uint32_t o = 0; o < after.size(); ++o) {
+            if (after[o] != 0x5A) {
+                used = uint32_t(after.size()) - o;
+                break;
+            }
+        }
+        std::printf("  %s: %u bytes of stack used of %u\n", c.name, used, need - bottom);
+        EXPECT_GT(used, 0u) << "the stack was not used at all";
+        EXPECT_LT(used, (need - bottom) / 2) << "less than half the stack left";
+    }
 }
 
 // Below the need: one line through DOS, exit code 8, and nothing else.
