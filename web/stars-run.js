@@ -8,6 +8,9 @@ import {
 } from "./stars-logic.js";
 
 const CONSOLE_CHARS = 2000;
+// The shell's banner colours itself with ANSI sequences, which start with ESC.
+// eslint-disable-next-line no-control-regex
+const ANSI = /\x1b\[[0-9;]*[A-Za-z]/g;
 // An emulator that has not answered its exit by then is ended by force, so
 // that no second one runs on behind a new run.
 const EXIT_WAIT_MS = 2000;
@@ -115,8 +118,7 @@ export function startRun({ cycles, canvas, layout, on }) {
 
   function onStdout(message) {
     if (!live()) return;
-    // The shell's banner colours itself with ANSI sequences.
-    consoleText = (consoleText + message.replace(/\x1b\[[0-9;]*[A-Za-z]/g, "")).slice(-CONSOLE_CHARS);
+    consoleText = (consoleText + message.replace(ANSI, "")).slice(-CONSOLE_CHARS);
     on.console(consoleText);
     const exit = EXIT_LINE.exec(consoleText);
     if (exit && !me.ended) {

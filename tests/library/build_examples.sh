@@ -51,7 +51,8 @@ if(NOT "\${rmgfx_FOUND}" STREQUAL "\${EXPECT}" OR (rmgfx_FOUND AND NOT rmgfx_VER
 endif()
 CM
 for want in "1.0 1" "$version 1" "2.0 0"; do
-  set -- $want
+  read -r asked expect <<<"$want"
+  set -- "$asked" "$expect"
   rm -rf "$work/version-check/b"
   cmake -S "$work/version-check" -B "$work/version-check/b" -DCMAKE_PREFIX_PATH="$p" -DWANT="$1" -DEXPECT="$2" \
     > "$work/version-check.log" 2>&1 || { cat "$work/version-check.log"; fail "version $1"; }
@@ -60,8 +61,9 @@ done
 cmake -S "$examples" -B "$work/cmake-build" -DCMAKE_PREFIX_PATH="$p" -DCMAKE_BUILD_TYPE=Release > "$work/configure.log"
 cmake --build "$work/cmake-build" > "$work/build.log" 2>&1 || { cat "$work/build.log"; fail "examples build"; }
 if grep -i "warning" "$work/build.log"; then fail "warnings in the examples build"; fi
-for com in VBEMODES BANK640 METER13; do
+for pair in VBEMODES:vbemodes BANK640:banked640 METER13:meter13; do
+  com=${pair%%:*} elf=${pair#*:}
   [ -s "$work/cmake-build/$com.COM" ] || fail "$com.COM not built"
-  [ -f "$work/cmake-build/$(echo $com | tr A-Z a-z | sed s/bank640/banked640/).elf" ] || fail "$com's ELF not kept"
+  [ -f "$work/cmake-build/$elf.elf" ] || fail "$com's ELF not kept"
 done
 echo "examples built in $work/cmake-build against $p"

@@ -27,8 +27,8 @@ sources() {
     -prune -o -type f "${find_names[@]}" -print | sed 's|^\./||' | sort)
 }
 
-# Files of others with faults shellcheck finds, left out until they are fixed.
-not_yet=(tests/library/build_examples.sh)
+# Files with faults shellcheck finds, left out until they are fixed.
+not_yet=()
 
 [ $# -ge 1 ] || { usage >&2; exit 2; }
 check=$1
