@@ -262,7 +262,7 @@ function main() {
   // A click or a tap gives the screen the focus; on the blank screen it starts.
   ui.screen.addEventListener("pointerdown", () => {
     ui.screen.focus();
-    if (!run && document.body.dataset.phase === "idle") startClick();
+    if (!run && runs === 0) startClick();
   });
   for (const button of document.querySelectorAll("[data-key]")) {
     button.addEventListener("click", () => {
