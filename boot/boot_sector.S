@@ -6,7 +6,7 @@
 # Image layout: sector 0 this code, with the 16-bit sum of every byte it
 # loads at 508; sectors 1.. the services (their first bytes are the
 # parameter block); then the .COM from the next whole sector on.
-# tools/mkimage.sh fills in the sum and the parameter block.
+# boot/mkimage.sh fills in the sum and the parameter block.
 
 	.code16
 	.section .stage1, "ax"

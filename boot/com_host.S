@@ -18,7 +18,7 @@
 
 	.code16
 
-# Filled in by tools/mkimage.sh at image offset 512.
+# Filled in by boot/mkimage.sh at image offset 512.
 	.section .params, "a"
 	.globl	ParamBlock, ComBytes
 	.equ	ParamMagic, 0x31504243	# "CBP1"

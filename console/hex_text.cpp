@@ -36,8 +36,9 @@ ShortText ByteHex(uint8_t value) {
 }
 
 ShortText WordHex(uint16_t value) {
-  HexWork s{5, {Digits[value >> 12], Digits[(value >> 8) & 15], Digits[(value >> 4) & 15],
-                Digits[value & 15], 'h'}};
+  HexWork s{5,
+            {Digits[value >> 12], Digits[(value >> 8) & 15], Digits[(value >> 4) & 15],
+             Digits[value & 15], 'h'}};
   while (s.chars[0] == '0' && s.length > 2) DropFirst(s);
   GuardLetter(s);
   return Result(s);

@@ -44,6 +44,4 @@ void MeterFrame();
 void MeterStop();
 
 /// One frame counted in a single instruction, so a tick cannot split it.
-static inline void CountFrame() {
-  asm volatile("incl %0" : "+m"(FrameCount));
-}
+static inline void CountFrame() { asm volatile("incl %0" : "+m"(FrameCount)); }

@@ -7,7 +7,7 @@
 /// The timer ticks 1193180/65536 times a second, so frames over ticks is the
 /// rate frames * 1193180 / (ticks * 65536).
 const uint32_t TimerClockHz = 1193180;
-const uint32_t TickDivisor = 65536;  ///< timer clocks a tick
+const uint32_t TickDivisor = 65536;     ///< timer clocks a tick
 const uint32_t WholeRateLimit = 10000;  ///< from this rate on, no decimals
 
 /// numerator / denominator frames per second in 10 characters, right-aligned:

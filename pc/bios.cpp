@@ -4,7 +4,8 @@ void BiosSetMode(uint8_t mode) {
   uint16_t ax = mode;
   // Some BIOSes lose BP across mode sets.
   asm volatile("pushl %%ebp\n\tint $0x10\n\tpopl %%ebp"
-               : "+a"(ax) :
+               : "+a"(ax)
+               :
                : "ebx", "ecx", "edx", "esi", "edi", "memory", "cc");
 }
 
@@ -12,11 +13,12 @@ FarPtr BiosFontAddress(uint8_t bh) {
   FarPtr p;
   uint32_t ax = 0x1130, bx = static_cast<uint32_t>(bh) << 8;
   // The video BIOS may use any register; EAX and EBX are given back as lost.
-  asm volatile("pushw %%es\n\tpushl %%ebp\n\tint $0x10\n\t"
-               "movw %%bp, %w0\n\tmovw %%es, %w1\n\tpopl %%ebp\n\tpopw %%es"
-               : "=S"(p.offset), "=D"(p.segment), "+a"(ax), "+b"(bx)
-               :
-               : "ecx", "edx", "cc");
+  asm volatile(
+      "pushw %%es\n\tpushl %%ebp\n\tint $0x10\n\t"
+      "movw %%bp, %w0\n\tmovw %%es, %w1\n\tpopl %%ebp\n\tpopw %%es"
+      : "=S"(p.offset), "=D"(p.segment), "+a"(ax), "+b"(bx)
+      :
+      : "ecx", "edx", "cc");
   return p;
 }
 

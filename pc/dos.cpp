@@ -3,8 +3,8 @@
 void DosSetVector(uint8_t n, FarPtr handler) {
   // DS:DX names the handler, so DS is switched for the call alone.
   asm volatile("pushw %%ds\n\tmovw %w2, %%ds\n\tint $0x21\n\tpopw %%ds"
-               : : "a"(static_cast<uint16_t>(0x2500 | n)), "d"(handler.offset),
-                   "r"(handler.segment)
+               :
+               : "a"(static_cast<uint16_t>(0x2500 | n)), "d"(handler.offset), "r"(handler.segment)
                : "memory");
 }
 

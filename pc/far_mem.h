@@ -6,9 +6,7 @@
 #include <stdint.h>
 
 /// FS := seg, for the rdfs and wrfs accessors.
-static inline void set_fs(uint16_t seg) {
-  asm volatile("movw %0, %%fs" : : "rm"(seg) : "memory");
-}
+static inline void set_fs(uint16_t seg) { asm volatile("movw %0, %%fs" : : "rm"(seg) : "memory"); }
 
 /// Offsets are passed as 32-bit registers with the upper half zero, since 16-bit
 /// addressing accepts only BX, SI, DI and BP as bases.
@@ -55,9 +53,7 @@ static inline void wrfs32(uint16_t off, uint32_t v) {
 }
 
 /// GS := seg, for rdgs8.
-static inline void set_gs(uint16_t seg) {
-  asm volatile("movw %0, %%gs" : : "rm"(seg) : "memory");
-}
+static inline void set_gs(uint16_t seg) { asm volatile("movw %0, %%gs" : : "rm"(seg) : "memory"); }
 
 /// The byte at GS:off.
 static inline uint8_t rdgs8(uint16_t off) {

@@ -67,9 +67,10 @@ void VbeCallWindowFunction(const FarPtr& func, uint8_t window, uint16_t position
   // that the firmware's 16-bit retf cannot return from. The flags are ours
   // again afterwards: SeaBIOS's window function returns with interrupts off.
   const FarPtr* f = &func;
-  asm volatile("pushw %%es\n\tpushl %%ebp\n\tpushfw\n\tlcallw *(%2)\n\tpopfw\n\t"
-               "popl %%ebp\n\tpopw %%es"
-               : "+b"(b), "+d"(d), "+S"(f)
-               :
-               : "eax", "ecx", "edi", "cc", "memory");
+  asm volatile(
+      "pushw %%es\n\tpushl %%ebp\n\tpushfw\n\tlcallw *(%2)\n\tpopfw\n\t"
+      "popl %%ebp\n\tpopw %%es"
+      : "+b"(b), "+d"(d), "+S"(f)
+      :
+      : "eax", "ecx", "edi", "cc", "memory");
 }

@@ -16,15 +16,15 @@ static const uint16_t DacWriteIndex = 0x3C8;  ///< DAC entry to write next
 static const uint16_t DacData = 0x3C9;        ///< DAC red, green, blue in turn
 
 // Colour CRTC.
-static const uint16_t CrtcIndex = 0x3D4;       ///< colour CRTC index port
-static const uint16_t CrtcData = 0x3D5;        ///< colour CRTC data port
-static const uint8_t CrtcCursorHigh = 0x0E;    ///< index: cursor cell, high byte
-static const uint8_t CrtcCursorLow = 0x0F;     ///< index: cursor cell, low byte
-static const uint8_t CrtcUnderline = 0x14;     ///< index: underline location
-static const uint8_t CrtcModeControl = 0x17;   ///< index: mode control
+static const uint16_t CrtcIndex = 0x3D4;      ///< colour CRTC index port
+static const uint16_t CrtcData = 0x3D5;       ///< colour CRTC data port
+static const uint8_t CrtcCursorHigh = 0x0E;   ///< index: cursor cell, high byte
+static const uint8_t CrtcCursorLow = 0x0F;    ///< index: cursor cell, low byte
+static const uint8_t CrtcUnderline = 0x14;    ///< index: underline location
+static const uint8_t CrtcModeControl = 0x17;  ///< index: mode control
 
-static const uint16_t InputStatus1 = 0x3DA;    ///< input status 1 (colour)
-static const uint8_t VerticalRetrace = 0x08;   ///< its bit during vertical retrace
+static const uint16_t InputStatus1 = 0x3DA;   ///< input status 1 (colour)
+static const uint8_t VerticalRetrace = 0x08;  ///< its bit during vertical retrace
 
 /// A sequencer register: index out, then the value in (two accesses).
 static inline uint8_t ReadSequencer(uint8_t index) {

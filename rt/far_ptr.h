@@ -13,7 +13,9 @@ struct FarPtr {
 inline bool IsNil(FarPtr p) { return p.offset == 0 && p.segment == 0; }
 
 /// The same segment and offset (not merely the same linear address).
-inline bool operator==(FarPtr a, FarPtr b) { return a.offset == b.offset && a.segment == b.segment; }
+inline bool operator==(FarPtr a, FarPtr b) {
+  return a.offset == b.offset && a.segment == b.segment;
+}
 /// Not a == b.
 inline bool operator!=(FarPtr a, FarPtr b) { return !(a == b); }
 

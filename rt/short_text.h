@@ -5,8 +5,8 @@
 
 /// Texts of this library: passed by value, the callee works on its copy.
 struct ShortText {
-  uint8_t length;    ///< 0 to 255
-  char chars[255];   ///< code page 437; past length, anything
+  uint8_t length;   ///< 0 to 255
+  char chars[255];  ///< code page 437; past length, anything
 };
 
 /// A text from a literal; characters past 255 are cut off.

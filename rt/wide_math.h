@@ -5,9 +5,7 @@
 #include <stdint.h>
 
 /// a * b, 64 bits wide (one mull).
-static inline uint64_t MulWide(uint32_t a, uint32_t b) {
-  return static_cast<uint64_t>(a) * b;
-}
+static inline uint64_t MulWide(uint32_t a, uint32_t b) { return static_cast<uint64_t>(a) * b; }
 
 /// n / d with the remainder; the quotient must fit in 32 bits.
 static inline uint32_t DivWide(uint64_t n, uint32_t d, uint32_t& remainder) {

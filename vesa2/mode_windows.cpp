@@ -32,12 +32,18 @@ void PrepareMode(uint16_t mode) {
   ShortText context = ModeContext(LoadText(ContextModeSetup), mode);
   if (!DeriveGranularityShift()) VesaFail(context, LoadText(MessageBadModeInfo));
   // Bit 0 (window supported) is not consulted; window A wins a tie.
-  if (ModeInfo.WinAAttributes & WindowReadable) ReadWindow = WindowA;
-  else if (ModeInfo.WinBAttributes & WindowReadable) ReadWindow = WindowB;
-  else VesaFail(context, LoadText(MessageNoReadable));
-  if (ModeInfo.WinAAttributes & WindowWriteable) WriteWindow = WindowA;
-  else if (ModeInfo.WinBAttributes & WindowWriteable) WriteWindow = WindowB;
-  else VesaFail(context, LoadText(MessageNoWriteable));
+  if (ModeInfo.WinAAttributes & WindowReadable)
+    ReadWindow = WindowA;
+  else if (ModeInfo.WinBAttributes & WindowReadable)
+    ReadWindow = WindowB;
+  else
+    VesaFail(context, LoadText(MessageNoReadable));
+  if (ModeInfo.WinAAttributes & WindowWriteable)
+    WriteWindow = WindowA;
+  else if (ModeInfo.WinBAttributes & WindowWriteable)
+    WriteWindow = WindowB;
+  else
+    VesaFail(context, LoadText(MessageNoWriteable));
   ReadBankUnknown = !SeedBank(ReadWindow, ReadBank);
   WriteBankUnknown = !SeedBank(WriteWindow, WriteBank);
   DrawBase = 0;

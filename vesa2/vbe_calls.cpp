@@ -27,6 +27,8 @@ uint16_t WindowPosition(uint8_t window) {
 }
 
 void MoveWindow(uint8_t window, uint16_t position) {
-  if (IsNil(ModeInfo.WinFuncPtr)) VbeSetWindow(window, position);
-  else VbeCallWindowFunction(ModeInfo.WinFuncPtr, window, position);
+  if (IsNil(ModeInfo.WinFuncPtr))
+    VbeSetWindow(window, position);
+  else
+    VbeCallWindowFunction(ModeInfo.WinFuncPtr, window, position);
 }

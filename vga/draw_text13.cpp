@@ -33,8 +33,8 @@ void DrawText13(int16_t x, int16_t y, ShortText text, uint8_t fg, uint8_t bg) {
   while (text.length > 0) {
     uint8_t n = GlyphLineLength(x, Mode13Width, text);
     // Offsets are 16-bit and wrap like the segment does.
-    CellOffset = static_cast<uint16_t>(Mode13Surface.offset + static_cast<uint16_t>(y) * Mode13Width +
-                                       Mode13LineLeft(x, n));
+    CellOffset = static_cast<uint16_t>(
+        Mode13Surface.offset + static_cast<uint16_t>(y) * Mode13Width + Mode13LineLeft(x, n));
     for (CharIndex = 0; CharIndex < n; ++CharIndex) {
       uint8_t c = static_cast<uint8_t>(text.chars[CharIndex]);
       DrawCell13(static_cast<uint16_t>(RomFont8x8.offset + 8 * c), fg, bg);

@@ -22,7 +22,8 @@ void DrawTextUnchained(int16_t x, int16_t y, ShortText text, uint8_t fg, uint8_t
 /// Byte offset of a line's first cell within its pixel row. Centred lines
 /// start at a multiple of 8 pixels.
 inline uint16_t UnchainedLineByte(int16_t x, uint8_t n) {
-  uint16_t left = x >= 0 ? static_cast<uint16_t>(x) : static_cast<uint16_t>((Mode13Width - 8 * n) / 2);
+  uint16_t left =
+      x >= 0 ? static_cast<uint16_t>(x) : static_cast<uint16_t>((Mode13Width - 8 * n) / 2);
   return static_cast<uint16_t>((left & ~7u) / 4);
 }
 
