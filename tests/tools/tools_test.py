@@ -76,18 +76,49 @@ class WindowScreen:
         self.text = tuple(lit) or None
 
 
-def window_screen(env, window):
-    xwd = subprocess.run(["xwd", "-silent", "-id", window], env=env, capture_output=True,
-                         check=True).stdout
-    return WindowScreen(xwd)
+def dosbox_window(env):
+    """The DOSBox window now: SDL makes it anew when the mode changes, so an
+    id found earlier may be gone."""
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "dosbox"], env=env,
+                           capture_output=True, text=True).stdout.split()
+    return found[-1] if found else None
 
 
-def wait_screen(env, window, test, limit=120):
-    """Waits for a state of the window's screen; the limit only ends a wait
-    for one that never comes."""
+def window_screen(env):
+    """What the DOSBox window shows, or None while there is none to read."""
+    window = dosbox_window(env)
+    if window is None:
+        return None
+    xwd = subprocess.run(["xwd", "-silent", "-id", window], env=env, capture_output=True)
+    if xwd.returncode != 0 or len(xwd.stdout) < 100:
+        return None
+    return WindowScreen(xwd.stdout)
+
+
+def wait_screen(env, test, limit=120):
+    """Waits for a state of the window's screen, held on two grabs in a row
+    with the same text (a grab may catch the text half drawn), and gives that
+    screen, or None; the limit only ends a wait for one that never comes."""
     end = time.monotonic() + limit
+    last = None
     while time.monotonic() < end:
-        if test(window_screen(env, window)):
+        screen = window_screen(env)
+        if screen is not None and test(screen):
+            if last is not None and last.text == screen.text:
+                return screen
+            last = screen
+        else:
+            last = None
+        time.sleep(0.2)
+    return None
+
+
+def press(env, key):
+    """A key typed into the DOSBox window as it is now."""
+    for _ in range(50):
+        window = dosbox_window(env)
+        if window and subprocess.run(["xdotool", "windowfocus", "--sync", window, "key", key], env=env,
+                                     capture_output=True).returncode == 0:
             return True
         time.sleep(0.2)
     return False
@@ -194,26 +225,15 @@ class OnADisplay(unittest.TestCase):
             env.pop("STARS_HEADLESS", None)
             p = subprocess.Popen(tool("run.sh"), stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                                  text=True, env=env)
-            window = None
-            for _ in range(300):
-                w = subprocess.run(["xdotool", "search", "--class", "dosbox"], env=env,
-                                   capture_output=True, text=True).stdout.split()
-                if w:
-                    window = w[0]
-                    break
-                time.sleep(0.1)
-            self.assertIsNotNone(window, "no DOSBox window")
             # Each key waits for what the screen shows: the paced run's stars,
             # then a report in place of the placeholder.
-            self.assertTrue(wait_screen(env, window, lambda s: s.stars > 100),
-                            "no star field in the DOSBox window")
-            subprocess.run(["xdotool", "windowfocus", "--sync", window, "key", "space"], env=env)
-            self.assertTrue(wait_screen(env, window, lambda s: s.stars_on_top == 0 and s.text),
-                            "no placeholder after the first key")
-            placeholder = window_screen(env, window).text
-            self.assertTrue(wait_screen(env, window, lambda s: s.text and s.text != placeholder),
-                            "no report in the DOSBox window")
-            subprocess.run(["xdotool", "windowfocus", "--sync", window, "key", "Return"], env=env)
+            self.assertIsNotNone(wait_screen(env, lambda s: s.stars > 100), "no star field in the DOSBox window")
+            self.assertTrue(press(env, "space"), "the first key could not be typed")
+            shown = wait_screen(env, lambda s: s.stars_on_top == 0 and s.text)
+            self.assertIsNotNone(shown, "no placeholder after the first key")
+            self.assertIsNotNone(wait_screen(env, lambda s: s.text and s.text != shown.text),
+                                 "no report in the DOSBox window")
+            self.assertTrue(press(env, "Return"), "the second key could not be typed")
             out, _ = p.communicate(timeout=60)
             self.assertEqual(p.returncode, 0, out)
             self.assertIn("STARS.COM in DOSBox on " + display, out)
