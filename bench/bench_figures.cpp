@@ -1,17 +1,8 @@
 // bench-figures: instruction counts of STARS.COM's frame loop, tick handler
 // and meter redraw in the test PC, beside the hand-written REFLOOP.COM doing
 // the same per-frame work, as one table. Rates read off DOSBox's screen by
-// bench/run-bench.sh come in as options.
-//
-//   bench-figures --stars STARS.COM --ref REFLOOP.COM [--check]
-//                 [--dosbox-stars "TEXT" ...] [--dosbox-ref FRAMES ...]
-//                 [--other "FIGURE|VALUE" ...]
-//   bench-figures --stars STARS.COM --frame-instructions
-//
-// The ELF beside each .COM names the addresses watched. --check: exit 1 when
-// a goal is missed. --frame-instructions: only STARS.COM's mean instructions
-// per measured frame, for checks that predict a rate from it. --other: a
-// figure of STARS.COM measured elsewhere (another emulator), shown as a row.
+// bench/run-bench.sh come in as options; --help tells them.
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -252,6 +243,22 @@ std::string Trimmed(const std::string& s) {
     return a == std::string::npos ? "" : s.substr(a);
 }
 
+const char kUsage[] =
+    "usage: bench-figures --stars STARS.COM --ref REFLOOP.COM [--check]\n"
+    "                     [--dosbox-stars TEXT ...] [--dosbox-ref FRAMES ...]\n"
+    "                     [--other \"FIGURE|VALUE\" ...]\n"
+    "       bench-figures --stars STARS.COM --frame-instructions\n"
+    "The ELF beside each .COM names the addresses watched.\n"
+    "  --check               exit 1 when a goal is missed\n"
+    "  --frame-instructions  only STARS.COM's mean instructions per measured\n"
+    "                        frame, for checks that predict a rate from it\n"
+    "  --dosbox-stars TEXT   a rate text read off DOSBox's screen\n"
+    "  --dosbox-ref FRAMES   frames the reference loop drew in DOSBox\n"
+    "  --other FIGURE|VALUE  a figure of STARS.COM measured elsewhere (another\n"
+    "                        emulator), shown as a row\n"
+    "Exit code: 0 the table printed (and with --check every goal met), 1 a goal\n"
+    "missed, 2 bad usage, 3 a measurement that could not be made.\n";
+
 void Row(const std::string& figure, const std::string& ours, const std::string& ref, const std::string& ratio,
          const std::string& goal) {
     std::printf("| %-44s | %-22s | %-22s | %-8s | %-30s |\n", figure.c_str(), ours.c_str(), ref.c_str(), ratio.c_str(),
@@ -264,37 +271,28 @@ int main(int argc, char** argv) {
     std::string stars, ref;
     std::vector<std::string> dosbox_stars, dosbox_ref, others;
     bool check = false, frame_only = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto next = [&]() -> std::string {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "bench-figures: %s needs a value\n", a.c_str());
-                std::exit(2);
-            }
-            return argv[++i];
-        };
-        if (a == "--stars")
-            stars = next();
-        else if (a == "--ref")
-            ref = next();
-        else if (a == "--dosbox-stars")
-            dosbox_stars.push_back(next());
-        else if (a == "--dosbox-ref")
-            dosbox_ref.push_back(next());
-        else if (a == "--other")
-            others.push_back(next());
-        else if (a == "--check")
-            check = true;
-        else if (a == "--frame-instructions")
-            frame_only = true;
-        else {
-            std::fprintf(stderr,
-                         "usage: bench-figures --stars STARS.COM --ref REFLOOP.COM [--check]\n"
-                         "                     [--dosbox-stars TEXT ...] [--dosbox-ref FRAMES ...]\n"
-                         "                     [--other \"FIGURE|VALUE\" ...]\n"
-                         "       bench-figures --stars STARS.COM --frame-instructions\n");
-            return 2;
-        }
+    CLI::App app;
+    app.add_option("--stars", stars);
+    app.add_option("--ref", ref);
+    app.add_option("--dosbox-stars", dosbox_stars)->expected(1)->take_all();
+    app.add_option("--dosbox-ref", dosbox_ref)->expected(1)->take_all();
+    app.add_option("--other", others)->expected(1)->take_all();
+    app.add_flag("--check", check);
+    app.add_flag("--frame-instructions", frame_only);
+    app.set_help_flag("-h,--help");
+    app.allow_extras();
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        std::fprintf(stderr, "bench-figures: %s (see --help)\n", e.what());
+        return 2;
+    }
+    if (!app.remaining().empty()) {
+        std::fprintf(stderr, "bench-figures: unknown option %s (see --help)\n", app.remaining()[0].c_str());
+        return 2;
     }
     if (stars.empty() || (ref.empty() && !frame_only)) {
         std::fprintf(stderr, "bench-figures: --stars and --ref are required\n");

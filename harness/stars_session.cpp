@@ -8,6 +8,7 @@
 //
 // The scenario needs two keys. Times printed are from the start of the
 // measured run (the meter's installation).
+#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -79,26 +80,24 @@ struct Report {
 int main(int argc, char** argv) {
     std::vector<std::string> args;
     uint64_t cpu_hz = 0;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--help" || a == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (a == "--cpu-hz") {
-            char* end = nullptr;
-            cpu_hz = i + 1 < argc ? std::strtoull(argv[++i], &end, 10) : 0;
-            if (cpu_hz == 0 || *end) {
-                std::fprintf(stderr, "stars-session: --cpu-hz needs a number of instructions a second\n");
-                return 2;
-            }
-            continue;
-        }
-        if (a.size() > 1 && a[0] == '-') {
-            std::fprintf(stderr, "stars-session: unknown option %s (see --help)\n", a.c_str());
-            return 2;
-        }
-        args.push_back(a);
+    CLI::App app;
+    app.set_help_flag("-h,--help");
+    // Options we do not know are ours to name, in one line.
+    app.allow_extras();
+    app.add_option("--cpu-hz", cpu_hz)->check(CLI::PositiveNumber);
+    app.add_option("files", args);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    } catch (const CLI::ParseError&) {
+        std::fprintf(stderr, "stars-session: --cpu-hz needs a number of instructions a second\n");
+        return 2;
+    }
+    if (!app.remaining().empty()) {
+        std::fprintf(stderr, "stars-session: unknown option %s (see --help)\n", app.remaining()[0].c_str());
+        return 2;
     }
     if (args.size() != 3) {
         std::fputs(kUsage, stderr);

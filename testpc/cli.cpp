@@ -1,11 +1,11 @@
 // testpc run FILE.COM [--scenario S.json] [--screenshot-at SECONDS:PATH.png ...]
 //                     [--screenshot PATH.png] [--max-seconds N]
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -56,6 +56,21 @@ bool parse_seconds(const std::string& s, double& out) {
     out = std::strtod(s.c_str(), &end);
     return end && *end == 0 && !s.empty() && out >= 0;
 }
+
+const CLI::Validator kSeconds(
+    [](std::string& s) {
+        double v;
+        return parse_seconds(s, v) ? std::string() : "wants seconds, not " + s;
+    },
+    "SECONDS");
+const CLI::Validator kShotSpec(
+    [](std::string& s) {
+        double v;
+        size_t colon = s.find(':');
+        return colon != std::string::npos && parse_seconds(s.substr(0, colon), v) ? std::string()
+                                                                                  : "wants SECONDS:PATH.png";
+    },
+    "SECONDS:PATH");
 
 void report(const Machine& m, const RunResult& r, double host_s) {
     std::printf("modes set:\n");
@@ -108,46 +123,38 @@ void report(const Machine& m, const RunResult& r, double host_s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; i++) {
-        std::string a = argv[i];
-        if (a == "--help" || a == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-    }
-    if (argc < 2) return bad_usage("a command is needed: run");
-    if (std::string(argv[1]) != "run") return bad_usage(std::string("unknown command ") + argv[1]);
-    if (argc < 3) return bad_usage("run needs a .COM file");
-    std::string com = argv[2], scenario_path, final_shot;
-    std::vector<Shot> shots;
+    std::string com, scenario_path, final_shot;
+    std::vector<std::string> shot_args;
     double max_seconds = -1;
-    for (int i = 3; i < argc; i++) {
-        std::string a = argv[i];
-        auto next = [&]() -> std::string {
-            if (i + 1 >= argc) throw std::runtime_error(a + " needs a value");
-            return argv[++i];
-        };
-        try {
-            if (a == "--scenario") {
-                scenario_path = next();
-            } else if (a == "--screenshot") {
-                final_shot = next();
-            } else if (a == "--screenshot-at") {
-                std::string v = next();
-                auto colon = v.find(':');
-                Shot s;
-                if (colon == std::string::npos || !parse_seconds(v.substr(0, colon), s.at))
-                    throw std::runtime_error("--screenshot-at wants SECONDS:PATH.png");
-                s.path = v.substr(colon + 1);
-                shots.push_back(s);
-            } else if (a == "--max-seconds") {
-                if (!parse_seconds(next(), max_seconds)) throw std::runtime_error("--max-seconds wants seconds");
-            } else {
-                throw std::runtime_error("unknown option " + a);
-            }
-        } catch (const std::exception& e) {
-            return bad_usage(e.what());
-        }
+    CLI::App app;
+    app.set_help_flag("-h,--help");
+    // Extras are ours to name: one line, in the words the usage text uses.
+    app.allow_extras();
+    CLI::App* run = app.add_subcommand("run")->allow_extras();
+    run->add_option("FILE.COM", com)->required();
+    run->add_option("--scenario", scenario_path);
+    run->add_option("--screenshot", final_shot);
+    run->add_option("--screenshot-at", shot_args)->expected(1)->take_all()->check(kShotSpec);
+    run->add_option("--max-seconds", max_seconds)->check(kSeconds);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        return bad_usage(e.what());
+    }
+    if (!run->parsed())
+        return bad_usage(app.remaining().empty() ? "a command is needed: run"
+                                                 : "unknown command " + app.remaining()[0]);
+    if (!run->remaining().empty()) {
+        const std::string a = run->remaining()[0];
+        return bad_usage((a.size() > 1 && a[0] == '-' ? "unknown option " : "one .COM file only, not also ") + a);
+    }
+    std::vector<Shot> shots;
+    for (const std::string& a : shot_args) {
+        size_t colon = a.find(':');
+        shots.push_back({std::strtod(a.substr(0, colon).c_str(), nullptr), a.substr(colon + 1)});
     }
     try {
         Scenario sc = scenario_path.empty() ? Scenario() : Scenario::load(scenario_path);

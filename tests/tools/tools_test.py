@@ -5,7 +5,7 @@ codes, the files they write and the temporary files they must not leave.
     tools_test.py BUILD
 
 Runs tools/run.sh and bench/run-bench.sh with STARS_BUILD=BUILD (already
-built, so they only check it), and BUILD's testpc and stars-session.
+built, so they only check it), and BUILD's testpc, stars-session and bench-figures.
 """
 
 import json
@@ -34,7 +34,8 @@ def tool(name):
     return {"run.sh": [os.path.join(TOP, "tools", "run.sh")],
             "run-bench.sh": [os.path.join(TOP, "bench", "run-bench.sh")],
             "testpc": [os.path.join(BUILD, "testpc", "testpc")],
-            "stars-session": [os.path.join(BUILD, "harness", "stars-session")]}[name]
+            "stars-session": [os.path.join(BUILD, "harness", "stars-session")],
+            "bench-figures": [os.path.join(BUILD, "bench", "bench-figures")]}[name]
 
 
 SESSION = os.path.join(TOP, "tools", "headless-session.json")
@@ -135,9 +136,17 @@ class Usage(unittest.TestCase):
         ("testpc", ["--help"], 0, "usage: testpc run"),
         ("testpc", ["run", "X.COM", "--bogus"], 2, "testpc: unknown option --bogus"),
         ("testpc", [], 2, "testpc: a command is needed"),
+        ("testpc", ["run", "X.COM", "Y.COM"], 2, "testpc: one .COM file only"),
+        ("testpc", ["run", "X.COM", "--max-seconds", "-1"], 2, "testpc: --max-seconds: wants seconds"),
+        ("testpc", ["run", "X.COM", "--screenshot-at", "a.png"], 2, "testpc: --screenshot-at: wants SECONDS:PATH"),
         ("stars-session", ["--help"], 0, "usage: stars-session"),
         ("stars-session", ["--bogus"], 2, "stars-session: unknown option --bogus"),
         ("stars-session", ["a", "b"], 2, "usage: stars-session"),
+        ("stars-session", ["--cpu-hz", "0", "a", "b", "c"], 2, "stars-session: --cpu-hz needs a number"),
+        ("bench-figures", ["--help"], 0, "usage: bench-figures"),
+        ("bench-figures", ["--bogus"], 2, "bench-figures: unknown option --bogus"),
+        ("bench-figures", ["--stars"], 2, "bench-figures: --stars:"),
+        ("bench-figures", ["--ref", "R.COM"], 2, "bench-figures: --stars and --ref are required"),
     ]
 
     def test_help_is_complete_and_bad_usage_is_one_line(self):
