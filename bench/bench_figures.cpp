@@ -2,7 +2,6 @@
 // and meter redraw in the test PC, beside the hand-written REFLOOP.COM doing
 // the same per-frame work, as one table. Rates read off DOSBox's screen by
 // bench/run-bench.sh come in as options; --help tells them.
-#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +13,7 @@
 
 #include "framemeter/rate_text.h"
 #include "harness/loop_watch.h"
+#include "testpc/command_line.h"
 #include "testpc/machine.h"
 #include "testpc/symbols.h"
 
@@ -279,25 +279,10 @@ int main(int argc, char** argv) {
     app.add_option("--other", others)->expected(1)->take_all();
     app.add_flag("--check", check);
     app.add_flag("--frame-instructions", frame_only);
-    app.set_help_flag("-h,--help");
-    app.allow_extras();
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp&) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    } catch (const CLI::ParseError& e) {
-        std::fprintf(stderr, "bench-figures: %s (see --help)\n", e.what());
-        return 2;
-    }
-    if (!app.remaining().empty()) {
-        std::fprintf(stderr, "bench-figures: unknown option %s (see --help)\n", app.remaining()[0].c_str());
-        return 2;
-    }
-    if (stars.empty() || (ref.empty() && !frame_only)) {
-        std::fprintf(stderr, "bench-figures: --stars and --ref are required\n");
-        return 2;
-    }
+    if (int code = testpc::ParseCommandLine(app, argc, argv, "bench-figures", kUsage); code >= 0) return code;
+    if (!app.remaining().empty()) return testpc::BadUsage("bench-figures", "unexpected " + app.remaining()[0]);
+    if (stars.empty() || (ref.empty() && !frame_only))
+        return testpc::BadUsage("bench-figures", "--stars and --ref are required");
     Figures ours, theirs;
     try {
         ours = MeasureStars(stars);

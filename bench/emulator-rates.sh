@@ -9,5 +9,5 @@ cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j2 --target STARS_IMG FONTSEND_IMG >/dev/null
 work=$(mktemp -d "${TMPDIR:-/tmp}/emulator-rates.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-PYTHONPATH="$top/harness" python3 "$top/bench/emulator_rates.py" "$build/starfield/STARS.IMG" \
+PYTHONPATH="$top/harness" /usr/bin/python3 "$top/bench/emulator_rates.py" "$build/starfield/STARS.IMG" \
   "$build/harness/FONTSEND.IMG" "$work"

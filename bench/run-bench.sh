@@ -45,7 +45,7 @@ args=(--stars "$stars" --ref "$ref")
 
 if [ $dosbox = 1 ] && command -v dosbox >/dev/null 2>&1; then
   export PYTHONPATH=$top/harness
-  runner=(python3 -m dosbox_runner run --machine svga_s3 --cycles 20000)
+  runner=(/usr/bin/python3 -m dosbox_runner run --machine svga_s3 --cycles 20000)
   helpers=$build/harness
   work=$(mktemp -d "${TMPDIR:-/tmp}/stars-bench.XXXXXX")
   trap 'rm -rf "$work"' EXIT
@@ -56,11 +56,11 @@ if [ $dosbox = 1 ] && command -v dosbox >/dev/null 2>&1; then
     "${runner[@]}" --dump "$helpers/DUMP.COM" --dump-tick 150 \
       --keys "18:20 170:0D" --keyin "$helpers/KEYIN.COM" --work "$work/stars$run" "$stars" >/dev/null ||
       { echo "run-bench: STARS.COM run $run failed in DOSBox" >&2; exit 1; }
-    text=$(python3 "$top/bench/dosbox_screen.py" rate "$work/stars$run/c/SCREEN.DMP" "$work/font/c/FONT.BIN")
+    text=$(/usr/bin/python3 "$top/bench/dosbox_screen.py" rate "$work/stars$run/c/SCREEN.DMP" "$work/font/c/FONT.BIN")
     args+=(--dosbox-stars "$text")
     "${runner[@]}" --dump "$helpers/DUMP.COM" --work "$work/ref$run" "$ref" >/dev/null ||
       { echo "run-bench: REFLOOP.COM run $run failed in DOSBox" >&2; exit 1; }
-    frames=$(python3 "$top/bench/dosbox_screen.py" frames "$work/ref$run/c/FINAL.DMP")
+    frames=$(/usr/bin/python3 "$top/bench/dosbox_screen.py" frames "$work/ref$run/c/FINAL.DMP")
     args+=(--dosbox-ref "${frames##* }")
   done
 elif [ $dosbox = 1 ]; then

@@ -8,7 +8,7 @@
 //
 // The scenario needs two keys. Times printed are from the start of the
 // measured run (the meter's installation).
-#include <CLI/CLI.hpp>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -20,6 +20,7 @@
 #include "harness/gif_movie.h"
 #include "harness/loop_watch.h"
 #include "harness/stars_screen.h"
+#include "testpc/command_line.h"
 #include "testpc/dos_prompt.h"
 #include "testpc/machine.h"
 #include "testpc/readback.h"
@@ -81,24 +82,16 @@ int main(int argc, char** argv) {
     std::vector<std::string> args;
     uint64_t cpu_hz = 0;
     CLI::App app;
-    app.set_help_flag("-h,--help");
-    // Options we do not know are ours to name, in one line.
-    app.allow_extras();
-    app.add_option("--cpu-hz", cpu_hz)->check(CLI::PositiveNumber);
+    app.add_option("--cpu-hz", cpu_hz)
+        ->check(CLI::Validator(
+            [](std::string& s) {
+                char* end = nullptr;
+                bool ok = std::isdigit(static_cast<unsigned char>(s[0])) && std::strtoull(s.c_str(), &end, 10) && !*end;
+                return ok ? "" : "wants a number of instructions a second";
+            },
+            "N"));
     app.add_option("files", args);
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp&) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    } catch (const CLI::ParseError&) {
-        std::fprintf(stderr, "stars-session: --cpu-hz needs a number of instructions a second\n");
-        return 2;
-    }
-    if (!app.remaining().empty()) {
-        std::fprintf(stderr, "stars-session: unknown option %s (see --help)\n", app.remaining()[0].c_str());
-        return 2;
-    }
+    if (int code = testpc::ParseCommandLine(app, argc, argv, "stars-session", kUsage); code >= 0) return code;
     if (args.size() != 3) {
         std::fputs(kUsage, stderr);
         return 2;

@@ -1,6 +1,5 @@
 // testpc run FILE.COM [--scenario S.json] [--screenshot-at SECONDS:PATH.png ...]
 //                     [--screenshot PATH.png] [--max-seconds N]
-#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -9,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "testpc/command_line.h"
 #include "testpc/machine.h"
 #include "testpc/vbe.h"
 
@@ -32,11 +32,6 @@ const char kUsage[] =
     "Exit code: 0 the program exited (its own code is printed), 2 bad usage or\n"
     "a run that could not be made, 3 a stray memory access, 4 a CPU fault,\n"
     "5 stopped otherwise (time limit), 6 a screenshot could not be written.\n";
-
-int bad_usage(const std::string& why) {
-    std::fprintf(stderr, "testpc: %s (see testpc --help)\n", why.c_str());
-    return 2;
-}
 
 // A PNG of the screen, its folder made first; false when it cannot be written.
 bool screenshot(const Machine& m, const std::string& path) {
@@ -127,30 +122,17 @@ int main(int argc, char** argv) {
     std::vector<std::string> shot_args;
     double max_seconds = -1;
     CLI::App app;
-    app.set_help_flag("-h,--help");
-    // Extras are ours to name: one line, in the words the usage text uses.
-    app.allow_extras();
     CLI::App* run = app.add_subcommand("run")->allow_extras();
     run->add_option("FILE.COM", com)->required();
     run->add_option("--scenario", scenario_path);
     run->add_option("--screenshot", final_shot);
     run->add_option("--screenshot-at", shot_args)->expected(1)->take_all()->check(kShotSpec);
     run->add_option("--max-seconds", max_seconds)->check(kSeconds);
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp&) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    } catch (const CLI::ParseError& e) {
-        return bad_usage(e.what());
-    }
+    if (int code = ParseCommandLine(app, argc, argv, "testpc", kUsage); code >= 0) return code;
     if (!run->parsed())
-        return bad_usage(app.remaining().empty() ? "a command is needed: run"
-                                                 : "unknown command " + app.remaining()[0]);
-    if (!run->remaining().empty()) {
-        const std::string a = run->remaining()[0];
-        return bad_usage((a.size() > 1 && a[0] == '-' ? "unknown option " : "one .COM file only, not also ") + a);
-    }
+        return BadUsage("testpc",
+                        app.remaining().empty() ? "a command is needed: run" : "unknown command " + app.remaining()[0]);
+    if (!run->remaining().empty()) return BadUsage("testpc", "one .COM file only, not also " + run->remaining()[0]);
     std::vector<Shot> shots;
     for (const std::string& a : shot_args) {
         size_t colon = a.find(':');

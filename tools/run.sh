@@ -75,7 +75,7 @@ if [ -z "$reason" ]; then
   compgen -G "/dev/snd/pcmC*" >/dev/null || sound=(--no-sound)
   [ ${#sound[@]} -gt 0 ] && echo "no sound device: DOSBox runs without sound"
   echo "STARS.COM in DOSBox on $DISPLAY${cycles:+, cycles $cycles}"
-  PYTHONPATH="$top/harness" exec python3 -m dosbox_runner window "${sound[@]}" \
+  PYTHONPATH="$top/harness" exec /usr/bin/python3 -m dosbox_runner window "${sound[@]}" \
     --dump "$build/harness/DUMP.COM" --font-dumper "$build/harness/FONTDUMP.COM" \
     "$com" ${cycles:+"$cycles"}
 fi

@@ -1,21 +1,18 @@
-"""PNG pictures of 8-bit samples, written with zlib alone."""
+"""PNG pictures of 8-bit samples."""
 
-import struct
-import zlib
+import io
 
-
-def _chunk(kind, body):
-    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+from PIL import Image
 
 
 def encode(width, height, rows, palette=None):
     """The PNG of `rows` (byte strings, top first): palette indices with
     `palette` (8-bit red, green, blue per entry), else red, green, blue
     triples."""
-    colour = 3 if palette is not None else 2
-    raw = b"".join(b"\0" + bytes(r) for r in rows)
-    return (b"\x89PNG\r\n\x1a\n" +
-            _chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, colour, 0, 0, 0)) +
-            (_chunk(b"PLTE", bytes(palette)) if palette is not None else b"") +
-            _chunk(b"IDAT", zlib.compress(raw, 9)) +
-            _chunk(b"IEND", b""))
+    picture = Image.frombytes("P" if palette is not None else "RGB", (width, height),
+                              b"".join(bytes(r) for r in rows))
+    if palette is not None:
+        picture.putpalette(bytes(palette))
+    out = io.BytesIO()
+    picture.save(out, "PNG")
+    return out.getvalue()

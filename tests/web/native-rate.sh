@@ -10,12 +10,12 @@ cycles=$1 stars=$2 dump=$3 keyin=$4 font=$5 work=$6 out=$7
 top=$(cd "$(dirname "$0")/../.." && pwd)
 rm -f "$out"
 export PYTHONPATH=$top/harness PYTHONDONTWRITEBYTECODE=1
-python3 -m dosbox_runner run --machine svga_s3 --cycles "$cycles" --dump "$dump" --dump-tick 150 \
+/usr/bin/python3 -m dosbox_runner run --machine svga_s3 --cycles "$cycles" --dump "$dump" --dump-tick 150 \
   --keys "18:20 170:0D" --keyin "$keyin" --work "$work" "$stars"
 status=$?
 [ $status = 77 ] && exit 77
 [ $status = 0 ] || { echo "native-rate: STARS.COM failed in DOSBox" >&2; exit 1; }
-text=$(python3 "$top/bench/dosbox_screen.py" rate "$work/c/SCREEN.DMP" "$font") || exit 1
+text=$(/usr/bin/python3 "$top/bench/dosbox_screen.py" rate "$work/c/SCREEN.DMP" "$font") || exit 1
 if ! [[ $text =~ ^\ *[0-9]+(\.[0-9]{2})?\ fps$ ]]; then
   echo "native-rate: '$text' in tick 150 is no rate report" >&2
   exit 1

@@ -6,8 +6,9 @@ import os
 import struct
 import tempfile
 import unittest
-import zlib
 from contextlib import redirect_stderr, redirect_stdout
+
+from PIL import Image
 
 from dosbox_runner import dump
 
@@ -22,27 +23,12 @@ def make_dump(kind=b"T", tick=18, asked=18, mode=0x13, vga=None, text=None,
 
 
 def read_png(data):
-    """(width, height, palette, rows) of an 8-bit indexed PNG, CRCs checked."""
-    assert data[:8] == b"\x89PNG\r\n\x1a\n"
-    at, chunks = 8, {}
-    while at < len(data):
-        length, kind = struct.unpack_from(">I4s", data, at)
-        body = data[at + 8:at + 8 + length]
-        crc, = struct.unpack_from(">I", data, at + 8 + length)
-        assert crc == zlib.crc32(kind + body), kind
-        chunks.setdefault(kind, b"")
-        chunks[kind] += body
-        at += 12 + length
-    width, height, depth, colour, _, _, interlace = struct.unpack(
-        ">IIBBBBB", chunks[b"IHDR"])
-    assert (depth, colour, interlace) == (8, 3, 0)
-    raw = zlib.decompress(chunks[b"IDAT"])
-    rows = []
-    for y in range(height):
-        line = raw[y * (width + 1):(y + 1) * (width + 1)]
-        assert line[0] == 0
-        rows.append(line[1:])
-    return width, height, chunks[b"PLTE"], rows
+    """(width, height, palette, rows) of an 8-bit indexed PNG."""
+    picture = Image.open(io.BytesIO(data))
+    assert picture.format == "PNG" and picture.mode == "P", (picture.format, picture.mode)
+    width, height = picture.size
+    pixels = picture.tobytes()
+    return width, height, bytes(picture.getpalette()), [pixels[y * width:(y + 1) * width] for y in range(height)]
 
 
 class HeaderTest(unittest.TestCase):
