@@ -7,6 +7,8 @@ top=$(cd "$here/../.." && pwd)
 usage() {
   cat <<'TXT'
 usage: tools/lint/lint.sh CHECK [ARG...]
+  all ESLINT CONFIG       every check below over the whole tree, each one's
+                          faults printed under its name; fails when one fails
   shellcheck              shellcheck over every .sh
   flake8                  flake8 over every .py (tools/lint/flake8.cfg)
   clang-format STYLE DIR...
@@ -27,8 +29,11 @@ sources() {
     -prune -o -type f "${find_names[@]}" -print | sed 's|^\./||' | sort)
 }
 
-# Files with faults shellcheck finds, left out until they are fixed.
-not_yet=()
+# The C++ of each style: the host code's folders and the product's.
+host_dirs=(testpc tests bench harness)
+product_dirs=(rt pc vga console vesa2 framemeter starfield)
+# The JavaScript ESLint reads: all of ours (the build trees are left out).
+eslint_paths=(.)
 
 [ $# -ge 1 ] || { usage >&2; exit 2; }
 check=$1
@@ -36,9 +41,26 @@ shift
 cd "$top"
 case $check in
   -h | --help) usage ;;
+  all)
+    [ $# -eq 2 ] || { usage >&2; exit 2; }
+    failed=()
+    # run NAME CHECK ARG...: one check, under its name.
+    run() {
+      local name=$1
+      shift
+      echo "== $name"
+      if bash "$here/lint.sh" "$@"; then echo "-- $name: no faults"; else failed+=("$name"); fi
+    }
+    run shellcheck shellcheck
+    run flake8 flake8
+    run "clang-format host" clang-format host "${host_dirs[@]}"
+    run "clang-format product" clang-format product "${product_dirs[@]}"
+    run ESLint eslint "$1" "$2" "${eslint_paths[@]}"
+    [ ${#failed[@]} -eq 0 ] || { names=$(printf ', %s' "${failed[@]}"); echo "faults found by: ${names:2}"; exit 1; }
+    ;;
   shellcheck)
     find_names=(-name '*.sh')
-    mapfile -t files < <(sources . | grep -vxF -f <(printf '%s\n' "${not_yet[@]}"))
+    mapfile -t files < <(sources .)
     shellcheck "${files[@]}"
     ;;
   flake8)
@@ -67,6 +89,7 @@ case $check in
     [ $# -ge 3 ] || { usage >&2; exit 2; }
     eslint=$1 config=$2
     shift 2
+    [ -x "$eslint" ] || { echo "lint.sh: no ESLint at $eslint (tools/setup.sh test installs npm)" >&2; exit 1; }
     "$eslint" --config "$config" --max-warnings 0 "$@"
     ;;
   *) usage >&2; exit 2 ;;
