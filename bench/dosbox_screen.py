@@ -1,33 +1,16 @@
 #!/usr/bin/env python3
-"""Reads a benchmark figure off a DOSBox screen dump (DUMP.COM's format).
+"""Reads REFLOOP's frame counts off its DOSBox text screen dump (DUMP.COM's
+format); STARS.COM's rate comes from python3 -m dosbox_runner report.
 
-    dosbox_screen.py rate FILE.DMP FONT       the 14-cell rate text at the
-                                              top-left of the mode 13h screen
-    dosbox_screen.py frames FILE.DMP          REFLOOP's frame counts from
-                                              the text screen
+    dosbox_screen.py frames FILE.DMP
 
-rate: each of the 14 cells must be a glyph of FONT (FONT.BIN as FONTDUMP.COM
-wrote it in the same DOSBox) in the brightest DAC entry on the darkest, as the
-meter picks them; prints the text, exits 1 when a cell is no such glyph.
-frames: prints the numbers after "REFLOOP frames:", exits 1 without them.
+Prints the numbers after "REFLOOP frames:", exits 1 without them.
 """
 
 import re
 import sys
 
-from dosbox_runner import dump, rate_text
-
-
-def rate(path, font_path):
-    with open(font_path, "rb") as f:
-        font = f.read()
-    text, faults = rate_text.read(dump.read(path), font)
-    if faults:
-        for fault in faults[:4]:
-            print("%s: %s" % (path, fault), file=sys.stderr)
-        return 1
-    print(text)
-    return 0
+from dosbox_runner import dump
 
 
 def frames(path):
@@ -42,8 +25,6 @@ def frames(path):
 
 
 def main(argv):
-    if len(argv) == 4 and argv[1] == "rate":
-        return rate(argv[2], argv[3])
     if len(argv) == 3 and argv[1] == "frames":
         return frames(argv[2])
     print(__doc__, file=sys.stderr)

@@ -13,7 +13,7 @@ instructions a second: instructions per measured frame and per star, the
 meter's tick and redraw costs, the sizes, and the rate the meter shows
 against the true one. From DOSBox (machine=svga_s3, cycles=fixed 20000), two
 runs of each: STARS.COM's second report read off the screen with the BIOS's
-own font (screen copied in tick 150, keys at ticks 18 and 170), and
+own font (the run harness/stars_screen.json's dosbox_report names), and
 REFLOOP's frames per 56 ticks turned into a rate by the meter's formula.
 From QEMU (-icount, the clock is the instruction count) and Bochs (a fixed
 ips), booting STARS.IMG: the second report and the instructions a frame
@@ -53,10 +53,9 @@ if [ $dosbox = 1 ] && command -v dosbox >/dev/null 2>&1; then
     { echo "run-bench: FONTDUMP.COM failed in DOSBox" >&2; exit 1; }
   for run in 1 2; do
     echo "DOSBox run $run of STARS.COM and REFLOOP.COM ..." >&2
-    "${runner[@]}" --dump "$helpers/DUMP.COM" --dump-tick 150 \
-      --keys "18:20 170:0D" --keyin "$helpers/KEYIN.COM" --work "$work/stars$run" "$stars" >/dev/null ||
+    text=$(/usr/bin/python3 -m dosbox_runner report --cycles 20000 --dump "$helpers/DUMP.COM" \
+      --keyin "$helpers/KEYIN.COM" --font "$work/font/c/FONT.BIN" --work "$work/stars$run" "$stars") ||
       { echo "run-bench: STARS.COM run $run failed in DOSBox" >&2; exit 1; }
-    text=$(/usr/bin/python3 "$top/bench/dosbox_screen.py" rate "$work/stars$run/c/SCREEN.DMP" "$work/font/c/FONT.BIN")
     args+=(--dosbox-stars "$text")
     "${runner[@]}" --dump "$helpers/DUMP.COM" --work "$work/ref$run" "$ref" >/dev/null ||
       { echo "run-bench: REFLOOP.COM run $run failed in DOSBox" >&2; exit 1; }

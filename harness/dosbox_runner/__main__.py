@@ -12,18 +12,26 @@
         exit code (70 when none was recorded); with --dump and --font-dumper
         it prints the rate the program showed last
 
+    python3 -m dosbox_runner report --cycles N --dump DUMP.COM --keyin KEYIN.COM
+                                    --font FONT.BIN [--work DIR] STARS.COM
+        the benchmark's run (harness/stars_screen.json's dosbox_report):
+        prints the rate text of STARS.COM's second report; 1 when the run
+        or the text is wrong, 77 when there is no DOSBox, 64 on bad usage
+
 A check is a Python file with check(run, *args) returning the faults it
 found, run being the session.Run of the run (run.c is drive C:, run.work the
 work folder); a file it cannot read is a fault too.
 """
 
 import argparse
+import contextlib
+import io
 import os
 import runpy
 import sys
 import tempfile
 
-from . import dump, session
+from . import dump, report, session
 
 SKIP = 77
 
@@ -65,6 +73,24 @@ def run_command(a):
     return 1 if faults else 0
 
 
+def report_command(a):
+    if not session.dosbox_installed():
+        print("dosbox_runner: dosbox is not installed", file=sys.stderr)
+        return SKIP
+    told = io.StringIO()
+    with tempfile.TemporaryDirectory(prefix="dosbox-report.") as tmp:
+        # The rate alone on stdout; what the run told only when it failed.
+        with contextlib.redirect_stdout(told):
+            text, faults = report.run(a.program, a.cycles, a.dump, a.keyin, a.font, a.work or tmp)
+    if faults:
+        sys.stderr.write(told.getvalue())
+        for f in faults:
+            print("dosbox_runner: " + f, file=sys.stderr)
+        return 1
+    print(text)
+    return 0
+
+
 def main(argv):
     parser = argparse.ArgumentParser(prog="dosbox_runner", description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -86,6 +112,13 @@ def main(argv):
     r.add_argument("-v", "--verbose", action="store_true", help="print DOSBox's log")
     r.add_argument("program")
     r.add_argument("args", nargs=argparse.REMAINDER)
+    p = sub.add_parser("report")
+    p.add_argument("--cycles", required=True)
+    p.add_argument("--dump", metavar="DUMP.COM", required=True)
+    p.add_argument("--keyin", metavar="KEYIN.COM", required=True)
+    p.add_argument("--font", metavar="FONT.BIN", required=True, help="FONTDUMP.COM's file from the same DOSBox")
+    p.add_argument("--work", help="the work folder, kept (default: a temporary one)")
+    p.add_argument("program")
     w = sub.add_parser("window")
     w.add_argument("--dump", metavar="DUMP.COM", help="copy the screen as the program leaves mode 13h")
     w.add_argument("--font-dumper", metavar="FONTDUMP.COM", help="save the BIOS font first")
@@ -96,6 +129,8 @@ def main(argv):
     try:
         if a.command == "run":
             return run_command(a)
+        if a.command == "report":
+            return report_command(a)
         if not session.dosbox_installed():
             print("dosbox_runner: dosbox is not installed (Debian package dosbox)", file=sys.stderr)
             return 69
