@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -323,9 +324,13 @@ TEST_F(ExampleRun, Meter13ShowsThePlaceholderThenTheRateOverAMovingSquare) {
     RunUntil([&](testpc::Machine& m) { return square(m) >= 0; }, "the square");
     const int first = square(*machine);
 
+    // The report drawn in full: a text caught half drawn still has cells of
+    // the placeholder, or one not drawn yet.
+    const std::regex whole_report("^ *[0-9]+(\\.[0-9]{2})? fps$");
     RunUntil(
         [&](testpc::Machine& m) {
-            return m.executions(entry).size() >= 56 && read_glyph_text(m, 0, 0, 14, fg, bg) != kPlaceholder;
+            return m.executions(entry).size() >= 56 &&
+                   std::regex_match(read_glyph_text(m, 0, 0, 14, fg, bg), whole_report);
         },
         "the first report");
     const uint64_t report = machine->executions(entry)[55];
