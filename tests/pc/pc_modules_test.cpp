@@ -166,6 +166,34 @@ TEST_F(PcModules, VectorsAreReadFromTheTableAndWrittenThroughDos) {
     EXPECT_EQ(machine->vector(0x1C), machine->default_vector(0x1C));
 }
 
+// The DS that DosSetVector passes for DS:DX is the firmware's for that call
+// alone: the next firmware call sees the program's DS again.
+TEST_F(PcModules, TheSegmentOfAWrittenVectorIsDsForThatCallAlone) {
+    struct Seen {
+        uint8_t vector;
+        uint16_t ah, cs, ds;
+    };
+    std::vector<Seen> seen;
+    for (uint8_t n : {0x10, 0x21}) {
+        machine->add_service(n, [&seen, n](testpc::Machine& m) {
+            seen.push_back({n, static_cast<uint16_t>(m.reg(testpc::Reg::EAX) >> 8 & 0xFF),
+                            static_cast<uint16_t>(m.reg(testpc::Reg::CS)),
+                            static_cast<uint16_t>(m.reg(testpc::Reg::DS))});
+            return false;  // seen only
+        });
+    }
+    probe->Call(OpWriteVector, {0x60, 0x1234, 0x5678});
+    probe->Call(OpLeaveToText);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].vector, 0x21);
+    EXPECT_EQ(seen[0].ah, 0x25);
+    EXPECT_EQ(seen[0].ds, 0x5678);
+    EXPECT_EQ(seen[1].vector, 0x10);
+    EXPECT_EQ(seen[1].ah, 0x00);
+    EXPECT_EQ(seen[1].ds, seen[1].cs) << "the written vector's segment outlived its call";
+    EXPECT_EQ(machine->vector(0x60), (testpc::FarPtr{0x1234, 0x5678}));
+}
+
 TEST_F(PcModules, ClearMode13StoresExactly64000BytesAsDoublewords) {
     probe->Call(OpEnterMode13);
     for (uint32_t o = 63990; o < 65536; ++o) machine->vga().write8(o, 0x5A);
