@@ -27,4 +27,4 @@ if [ $rebuild = 1 ]; then
   cmake --build "$build" -j "$(nproc)" --target stars-web >/dev/null ||
     { echo "serve-web: the page did not build (is npm installed?)" >&2; exit 1; }
 fi
-exec python3 "$top/web/serve.py" "$build/web" --port "$port"
+exec /usr/bin/python3 "$top/web/serve.py" "$build/web" --port "$port"
