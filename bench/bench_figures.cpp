@@ -13,6 +13,7 @@
 
 #include "framemeter/rate_text.h"
 #include "harness/loop_watch.h"
+#include "harness/stars_screen.h"
 #include "testpc/command_line.h"
 #include "testpc/machine.h"
 #include "testpc/symbols.h"
@@ -25,7 +26,6 @@ using testpc::Symbols;
 namespace {
 
 constexpr uint64_t kCpuHz = 20000000;
-constexpr int kTicksPerReport = 56;
 constexpr double kFrameGoal = 1.02;        // times the hand loop's, at most
 constexpr double kFrameLimit = 6700;       // instructions a measured frame, at most
 constexpr uint64_t kTickGoal = 50;         // instructions, stub included, at most
@@ -52,8 +52,8 @@ testpc::Scenario Session(double first_key, double second_key) {
     s.cpu_hz = kCpuHz;
     s.start_time = 12 * 3600 + 34 * 60 + 56.78;
     s.seconds = second_key + 2;
-    s.keys.push_back(testpc::named_key("space", first_key));
-    s.keys.push_back(testpc::named_key("enter", second_key));
+    s.keys.push_back(testpc::named_key(stars_screen::kScenarioKeys[0], first_key));
+    s.keys.push_back(testpc::named_key(stars_screen::kScenarioKeys[1], second_key));
     return s;
 }
 
@@ -145,8 +145,9 @@ Figures MeasureStars(const std::string& com) {
     m.set_video_log(false);
     Expect(m.run(), StopReason::Exited, "to the end");
     Clean(m, "STARS.COM");
-    std::vector<uint8_t> text = m.read_bytes(m.program(sym.offset("MeterText")), 15);
-    f.shown = std::string(text.begin() + 1, text.begin() + 1 + std::min<uint8_t>(text[0], 14));
+    // MeterText: its length byte, then the characters.
+    std::vector<uint8_t> text = m.read_bytes(m.program(sym.offset("MeterText")), 1 + stars_screen::kCells);
+    f.shown = std::string(text.begin() + 1, text.begin() + 1 + std::min<int>(text[0], stars_screen::kCells));
 
     const auto& incs = m.executions(loop_increment);
     const auto& entries = m.executions(m.program(entry));
@@ -159,7 +160,7 @@ Figures MeasureStars(const std::string& com) {
     f.frame.add_all(lengths);
     f.per_star = PerStar(m, plain, f.star_frames);
 
-    // Ticks by their place after the hook: every 56th reports, the four after it run the click.
+    // Ticks by their place after the hook: every kReportTicks-th reports, the four after it run the click.
     const auto& chains = m.executions(m.program(chain));
     const auto& backs = m.executions(m.program(chain + 4));
     const auto& irets = m.executions(m.program(iret));
@@ -171,10 +172,10 @@ Figures MeasureStars(const std::string& com) {
         auto i = std::lower_bound(irets.begin(), irets.end(), e);
         if (c == chains.end() || b == backs.end() || i == irets.end()) continue;  // the run ended in it
         uint64_t cost = (*c - e + 1) + (*i - *b + 1);
-        size_t since = (j + 1) % kTicksPerReport;
+        size_t since = (j + 1) % stars_screen::kReportTicks;
         if (since == 0) {
             report.push_back(cost);
-        } else if (j >= kTicksPerReport && since <= 4) {
+        } else if (j >= stars_screen::kReportTicks && since <= 4) {
             click.push_back(cost);
         } else {
             ordinary.push_back(cost);
@@ -231,16 +232,15 @@ std::string Count(const Spread& s) {
     return Num(s.mean, 2) + " (" + std::to_string(s.min) + ".." + std::to_string(s.max) + ")";
 }
 
-std::string RefRate(const std::string& frames) {
-    uint64_t n = std::strtoull(frames.c_str(), nullptr, 10);
-    ShortText t = RateNumberText(n * TimerClockHz, 56 * TickDivisor);
-    std::string s(t.chars, t.length);
-    return s.substr(s.find_first_not_of(' ')) + " fps";
-}
-
 std::string Trimmed(const std::string& s) {
     size_t a = s.find_first_not_of(' ');
     return a == std::string::npos ? "" : s.substr(a);
+}
+
+std::string RefRate(const std::string& frames) {
+    uint64_t n = std::strtoull(frames.c_str(), nullptr, 10);
+    ShortText t = RateNumberText(n * TimerClockHz, stars_screen::kReportTicks * TickDivisor);
+    return Trimmed(std::string(t.chars, t.length)) + stars_screen::kSuffix;
 }
 
 const char kUsage[] =
