@@ -4,14 +4,15 @@
     font_run.py FIRMWARE FONTSEND.IMG OUTDIR
 
 OUTDIR gets FONT.BIN (2048 bytes); a font left by an earlier run is removed
-first. The blank's glyph must be empty and the full block's (DBh) solid, so
-an address that points elsewhere is caught. Exits 77 without the emulator.
+first. It must pass the DOSBox font check (check_font.faults): an empty
+blank, a solid full block (DBh). Exits 77 without the emulator.
 """
 
 import os
 import sys
 
 from boot_runner import debug_lines, machines
+from shared_checks import check_font
 
 
 def main(firmware, image, out):
@@ -29,9 +30,10 @@ def main(firmware, image, out):
               file=sys.stderr)
         return 1
     font = bytes.fromhex(sent[0])
-    if len(font) != 2048 or font[0x100:0x108] != bytes(8) or font[0x6D8:0x6E0] != b"\xff" * 8:
-        print("font_run: not a font: %d bytes, glyph 20h %s, glyph DBh %s"
-              % (len(font), font[0x100:0x108].hex(), font[0x6D8:0x6E0].hex()), file=sys.stderr)
+    faults = check_font.faults(font)
+    for fault in faults:
+        print("font_run: %s" % fault, file=sys.stderr)
+    if faults:
         return 1
     with open(path, "wb") as f:
         f.write(font)
