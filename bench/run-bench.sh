@@ -45,7 +45,10 @@ args=(--stars "$stars" --ref "$ref")
 
 if [ $dosbox = 1 ] && command -v dosbox >/dev/null 2>&1; then
   export PYTHONPATH=$top/harness
-  runner=(/usr/bin/python3 -m dosbox_runner run --machine svga_s3 --cycles 20000)
+  # One speed for both programs, since their rates are compared (bench-figures
+  # names it in its DOSBox rows).
+  cycles=20000
+  runner=(/usr/bin/python3 -m dosbox_runner run --machine svga_s3 --cycles "$cycles")
   helpers=$build/harness
   work=$(mktemp -d "${TMPDIR:-/tmp}/stars-bench.XXXXXX")
   trap 'rm -rf "$work"' EXIT
@@ -53,7 +56,7 @@ if [ $dosbox = 1 ] && command -v dosbox >/dev/null 2>&1; then
     { echo "run-bench: FONTDUMP.COM failed in DOSBox" >&2; exit 1; }
   for run in 1 2; do
     echo "DOSBox run $run of STARS.COM and REFLOOP.COM ..." >&2
-    text=$(/usr/bin/python3 -m dosbox_runner report --cycles 20000 --dump "$helpers/DUMP.COM" \
+    text=$(/usr/bin/python3 -m dosbox_runner report --cycles "$cycles" --dump "$helpers/DUMP.COM" \
       --keyin "$helpers/KEYIN.COM" --font "$work/font/c/FONT.BIN" --work "$work/stars$run" "$stars") ||
       { echo "run-bench: STARS.COM run $run failed in DOSBox" >&2; exit 1; }
     args+=(--dosbox-stars "$text")
