@@ -15,7 +15,7 @@ const ANSI = /\x1b\[[0-9;]*[A-Za-z]/g;
 // that no second one runs on behind a new run.
 const EXIT_WAIT_MS = 2000;
 // No frame this long after the start: the page says so.
-export const NO_PICTURE_MS = 10000;
+const NO_PICTURE_MS = 10000;
 
 async function fetchBytes(name) {
   const response = await fetch(name);
