@@ -80,6 +80,19 @@ void Fail(uint8_t code) {
 
 // --- choosing and setting the mode ---------------------------------------
 
+// The fields a listed mode and the header both copy from a mode record.
+template <typename T>
+void TakeShape(T& to, const ModeRecord& from) {
+    to.width = from.width;
+    to.height = from.height;
+    to.bytes_per_line = from.bytes_per_line;
+    to.bits = from.bits;
+    to.model = from.model;
+    to.granularity = from.granularity;
+    to.win_a = from.win_a;
+    to.win_b = from.win_b;
+}
+
 void ReadModeList() {
     Controller.signature[0] = 'V';
     Controller.signature[1] = 'B';
@@ -94,14 +107,7 @@ void ReadModeList() {
         ListedMode& m = Modes[ModeCount++];
         m.number = mode;
         m.attributes = Record.attributes;
-        m.width = Record.width;
-        m.height = Record.height;
-        m.bits = Record.bits;
-        m.model = Record.model;
-        m.granularity = Record.granularity;
-        m.bytes_per_line = Record.bytes_per_line;
-        m.win_a = Record.win_a;
-        m.win_b = Record.win_b;
+        TakeShape(m, Record);
     }
 }
 
@@ -334,15 +340,8 @@ extern "C" int ProgramMain() {
         if (ThroughInterrupt) ModeInfo.WinFuncPtr = FarPtr{0, 0};
         Head.kind = 'V';
         Head.mode = mode;
-        Head.width = Chosen.width;
-        Head.height = Chosen.height;
-        Head.bytes_per_line = Chosen.bytes_per_line;
-        Head.bits = Chosen.bits;
-        Head.model = Chosen.model;
-        Head.granularity = Chosen.granularity;
+        TakeShape(Head, Chosen);
         Head.win_size = Chosen.win_size;
-        Head.win_a = Chosen.win_a;
-        Head.win_b = Chosen.win_b;
         Head.win_a_segment = Chosen.win_a_segment;
         Head.win_b_segment = Chosen.win_b_segment;
         Head.image_bytes = static_cast<uint32_t>(Chosen.bytes_per_line) * Chosen.height;
