@@ -27,23 +27,24 @@ static bool SeedBank(uint8_t window, uint8_t& bank) {
   return BankAtPosition(position, GranularityShift, bank);
 }
 
+// The first window, A before B, whose attributes have the bit; false when
+// neither has it. Bit 0 (window supported) is not consulted.
+static bool WindowWith(uint8_t attribute, uint8_t& window) {
+  if (ModeInfo.WinAAttributes & attribute)
+    window = WindowA;
+  else if (ModeInfo.WinBAttributes & attribute)
+    window = WindowB;
+  else
+    return false;
+  return true;
+}
+
 void PrepareMode(uint16_t mode) {
   QueryModeInfo(mode);
   ShortText context = ModeContext(LoadText(ContextModeSetup), mode);
   if (!DeriveGranularityShift()) VesaFail(context, LoadText(MessageBadModeInfo));
-  // Bit 0 (window supported) is not consulted; window A wins a tie.
-  if (ModeInfo.WinAAttributes & WindowReadable)
-    ReadWindow = WindowA;
-  else if (ModeInfo.WinBAttributes & WindowReadable)
-    ReadWindow = WindowB;
-  else
-    VesaFail(context, LoadText(MessageNoReadable));
-  if (ModeInfo.WinAAttributes & WindowWriteable)
-    WriteWindow = WindowA;
-  else if (ModeInfo.WinBAttributes & WindowWriteable)
-    WriteWindow = WindowB;
-  else
-    VesaFail(context, LoadText(MessageNoWriteable));
+  if (!WindowWith(WindowReadable, ReadWindow)) VesaFail(context, LoadText(MessageNoReadable));
+  if (!WindowWith(WindowWriteable, WriteWindow)) VesaFail(context, LoadText(MessageNoWriteable));
   ReadBankUnknown = !SeedBank(ReadWindow, ReadBank);
   WriteBankUnknown = !SeedBank(WriteWindow, WriteBank);
   DrawBase = 0;
