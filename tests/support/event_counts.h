@@ -5,8 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-// Events at `from` or later and before `to`.
-uint32_t CountIn(const std::vector<uint64_t>& events, uint64_t from, uint64_t to);
+#include "harness/loop_watch.h"  // CountIn: the events at `from` or later and before `to`
 
 // The events in each span from one bound to the next, the first from `from`
 // to bounds[0]: as many counts as bounds.
