@@ -5,8 +5,6 @@
 #include "tests/probe/probe_ops_text.h"
 #include "tests/probe/serve.h"
 
-static uint8_t Byte(uint32_t v) { return static_cast<uint8_t>(v); }
-
 bool ServeConsole(ProbeBlock& r) {
     const uint32_t* a = r.arg;
     switch (r.op) {

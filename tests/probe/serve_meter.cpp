@@ -144,7 +144,7 @@ static uint16_t BiosTicks() {
 bool ServeMeter(ProbeBlock& r) {
     const uint32_t* a = r.arg;
     switch (r.op) {
-        case OpMeterStart: MeterStart(static_cast<int16_t>(a[0]), static_cast<int16_t>(a[1]), a[2] != 0); break;
+        case OpMeterStart: MeterStart(Signed16(a[0]), Signed16(a[1]), a[2] != 0); break;
         case OpMeterFrame: MeterFrame(); break;
         case OpMeterStop: MeterStop(); break;
         case OpMeterFrames:

@@ -2,11 +2,8 @@
 #include "tests/probe/serve.h"
 #include "vesa2/vesa2.h"
 
-static uint8_t Byte(uint32_t v, unsigned k = 0) { return static_cast<uint8_t>(v >> 8 * k); }
-static int16_t Signed(uint32_t v) { return static_cast<int16_t>(v); }
-
 static void Draw(uint16_t op, const uint32_t* a, const ShortText& text) {
-    int16_t x = Signed(a[0]), y = Signed(a[1]);
+    int16_t x = Signed16(a[0]), y = Signed16(a[1]);
     uint32_t f = a[2], b = a[3];
     switch (op) {
         case OpDrawTextV8: DrawTextV8(x, y, text, Byte(f), Byte(b)); break;

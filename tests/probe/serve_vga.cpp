@@ -5,9 +5,6 @@
 #include "vga/draw_text13.h"
 #include "vga/unchained_text.h"
 
-static int16_t Signed16(uint32_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v)); }
-static uint8_t Byte(uint32_t v) { return static_cast<uint8_t>(v); }
-
 bool ServeVga(ProbeBlock& r) {
     const uint32_t* a = r.arg;
     switch (r.op) {
