@@ -221,7 +221,7 @@ int main(int argc, char** argv) {
         double later_mean = reports.size() > 1 ? later_sum / double(reports.size() - 1) : 0;
 
         char mean_text[32] = "none";
-        if (reports.size() > 1) std::snprintf(mean_text, sizeof mean_text, "%.2f fps", later_mean);
+        if (reports.size() > 1) std::snprintf(mean_text, sizeof mean_text, "%.2f%s", later_mean, facts::kSuffix);
         std::printf(
             "summary: %zu reports; mean of the reports after the first: %s; emulated CPU: %llu "
             "instructions a second; %.2f instructions a measured frame\n",
