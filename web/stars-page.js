@@ -7,7 +7,7 @@ import {
 import { startRun } from "./stars-run.js";
 import { drawPlot } from "./stars-plot.js";
 import { createScreen } from "./stars-screen.js";
-import { createResults } from "./stars-results.js";
+import { createResults, saveFile } from "./stars-results.js";
 
 const ui = Object.fromEntries([
   "start", "stop", "cycles", "sound", "crt", "fullscreen", "png", "screen", "screen-box", "status",
@@ -248,14 +248,7 @@ function main() {
     results.linkTo(ui.cycles.value);
     if (run) begin();
   });
-  ui.png.addEventListener("click", async () => {
-    const blob = await screen.png();
-    const a = document.createElement("a");
-    a.href = URL.createObjectURL(blob);
-    a.download = "stars-screen.png";
-    a.click();
-    setTimeout(() => URL.revokeObjectURL(a.href), 1000);
-  });
+  ui.png.addEventListener("click", async () => saveFile("stars-screen.png", await screen.png()));
   ui.screen.addEventListener("keydown", (event) => onKey(event, true));
   ui.screen.addEventListener("keyup", (event) => onKey(event, false));
   ui.screen.addEventListener("blur", letGo);

@@ -1,7 +1,20 @@
 // The results of this visit: every run's reports, kept across Restart and
 // changes of cycles until the page is reloaded; copied, downloaded as JSON
-// or CSV, and a link that opens the page with the same cycles.
+// or CSV, and a link that opens the page with the same cycles; saveFile, the
+// page's one way to hand the browser a file.
 import { meanAfterFirst, runResult, resultsCsv } from "./stars-logic.js";
+
+// Hands `blob` to the browser as a download named `name`.
+export function saveFile(name, blob) {
+  const url = URL.createObjectURL(blob);
+  const a = document.createElement("a");
+  a.href = url;
+  a.download = name;
+  document.body.append(a);
+  a.click();
+  a.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 1000);
+}
 
 export function createResults({ list, copyButton, jsonButton, csvButton, link, status, version }) {
   const runs = [];
@@ -32,23 +45,13 @@ export function createResults({ list, copyButton, jsonButton, csvButton, link, s
     for (const button of [copyButton, jsonButton, csvButton]) button.disabled = runs.length === 0;
   }
 
-  function save(name, text, type) {
-    const url = URL.createObjectURL(new Blob([text], { type }));
-    const a = document.createElement("a");
-    a.href = url;
-    a.download = name;
-    document.body.append(a);
-    a.click();
-    a.remove();
-    setTimeout(() => URL.revokeObjectURL(url), 1000);
-  }
-
   const json = () => JSON.stringify(results(), null, 2) + "\n";
   copyButton.addEventListener("click", () => {
     navigator.clipboard.writeText(json()).then(
       () => { status.textContent = "The results are on the clipboard, as JSON."; },
       () => { status.textContent = "The browser did not allow the clipboard: use Download JSON."; });
   });
+  const save = (name, text, type) => saveFile(name, new Blob([text], { type }));
   jsonButton.addEventListener("click", () => save("stars-results.json", json(), "application/json"));
   csvButton.addEventListener("click", () => save("stars-results.csv", resultsCsv(results()), "text/csv"));
   render();
