@@ -210,8 +210,7 @@ def main(argv):
     try:
         faults = whole(args) if args.what == "whole" else report(args)
     except machines.Missing as e:
-        print("stars_runs: %s: skipped" % e)
-        return 77
+        return machines.failure_status("stars_runs", e)
     except (machines.Hung, debug_lines.LogError) as e:
         faults = [str(e)]
     for f in faults:
