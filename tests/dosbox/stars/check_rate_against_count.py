@@ -18,7 +18,8 @@ import sys
 from dosbox_runner import dump, rate_text, session
 
 CYCLES = 20000
-KEYS = "10:20 170:0D"
+# KEYIN's schedule: the run's two keys (harness/stars_screen.json) in ticks 10 and 170.
+KEYS = " ".join("%d:%s" % (t, k) for t, k in zip((10, 170), rate_text.FACTS["keys"]["keyin"]))
 TOLERANCE = 0.005
 
 
