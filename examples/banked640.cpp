@@ -33,10 +33,10 @@ static uint16_t DeepestMode() {
   uint16_t best = 0;
   uint8_t best_depth = 0;
   FarPtr list = VbeInfo.VideoModePtr;
-  for (uint16_t index = 0; index <= 65520; index += 2) {
+  for (uint16_t index = 0; index <= LastModeListIndex; index += 2) {
     set_fs(list.segment);
     uint16_t mode = rdfs16(static_cast<uint16_t>(list.offset + index));
-    if (mode == 0xFFFF) break;
+    if (mode == ModeListEnd) break;
     QueryModeInfo(mode);
     uint8_t depth = ModeInfo.BitsPerPixel;
     bool drawn = depth == 8 || depth == 15 || depth == 16 || depth == 24 || depth == 32;
@@ -108,10 +108,12 @@ extern "C" int ProgramMain() {
   // Every failure from here to PrepareMode is the driver's report, exit 1.
   QueryVbeInfo();
   VesaCheck(LoadText(ContextVbeInfo));
-  if (!VbeVersionAccepted(static_cast<uint8_t>(VbeInfo.VbeVersion >> 8), static_cast<uint8_t>(VbeInfo.VbeVersion)))
+  if (!VbeVersionAccepted(static_cast<uint8_t>(VbeInfo.VbeVersion >> 8),
+                          static_cast<uint8_t>(VbeInfo.VbeVersion)))
     VesaFail(LoadText(ContextUnit), LoadText(MessageOldVersion));
   uint16_t mode = DeepestMode();
-  if (mode == 0) VesaFail(LoadText(ContextSearch), LoadText(Cp437("Aucun mode vidéo 640x480 dans la liste")));
+  if (mode == 0)
+    VesaFail(LoadText(ContextSearch), LoadText(Cp437("Aucun mode vidéo 640x480 dans la liste")));
   VbeResult = SetVbeMode(mode);
   VesaCheck(ModeContext(LoadText(ContextModeSetup), mode));
   PrepareMode(mode);

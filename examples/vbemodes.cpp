@@ -53,7 +53,8 @@ extern "C" int ProgramMain() {
   VesaCheck(LoadText(ContextVbeInfo));
   uint8_t major = static_cast<uint8_t>(VbeInfo.VbeVersion >> 8);
   uint8_t minor = static_cast<uint8_t>(VbeInfo.VbeVersion);
-  if (!VbeVersionAccepted(major, minor)) VesaFail(LoadText(ContextUnit), LoadText(MessageOldVersion));
+  if (!VbeVersionAccepted(major, minor))
+    VesaFail(LoadText(ContextUnit), LoadText(MessageOldVersion));
 
   ShortText head = MakeText("VBE ");
   Append(head, DecimalText(major, 0));
@@ -65,14 +66,14 @@ extern "C" int ProgramMain() {
   ConsoleWriteLine(head);
   ConsoleWriteLine(MakeText("  mode   size       bpp  windows      granularity"));
 
-  // The list ends with FFFFh; FS is set at every read, since a BIOS call may change it.
+  // The list ends with ModeListEnd; FS is set at every read, since a BIOS call may change it.
   FarPtr list = VbeInfo.VideoModePtr;
   uint16_t count = 0;
   for (uint16_t index = 0;; index += 2) {
     set_fs(list.segment);
     uint16_t mode = rdfs16(static_cast<uint16_t>(list.offset + index));
-    if (mode == 0xFFFF) break;
-    if (index > 65520) {
+    if (mode == ModeListEnd) break;
+    if (index > LastModeListIndex) {
       ConsoleWriteLine(MakeText("  (the list has no end marker)"));
       break;
     }

@@ -23,6 +23,12 @@ struct __attribute__((packed)) VbeInfoBlock {
 static_assert(sizeof(VbeInfoBlock) == 512, "VbeInfoBlock");
 static_assert(__builtin_offsetof(VbeInfoBlock, VideoModePtr) == 0x0E, "VideoModePtr");
 
+/// The entry that ends the mode list at VideoModePtr.
+static const uint16_t ModeListEnd = 0xFFFF;
+/// The byte index of the last mode a list may hold: a list with no end
+/// marker by the next entry runs off its segment and is taken as broken.
+static const uint16_t LastModeListIndex = 65520;
+
 /// The mode information of function 4F01h.
 struct __attribute__((packed)) ModeInfoBlock {
   uint16_t ModeAttributes;      ///< bit 0: supported by the hardware

@@ -7,8 +7,6 @@ uint16_t StartupMode;
 // The byte index into the mode list, at module level like the renderers' state.
 static uint16_t ListIndex;
 
-static const uint16_t ListEnd = 0xFFFF;
-static const uint16_t LastListIndex = 65520;
 static const uint16_t TextMode = 3;
 
 // The list entry at ListIndex; the offset wraps within the list's segment,
@@ -22,9 +20,9 @@ uint16_t FindVbeMode(uint16_t width, uint16_t height, uint8_t bits_per_pixel) {
   for (ListIndex = 0;; ListIndex = static_cast<uint16_t>(ListIndex + 2)) {
     uint16_t mode = ListEntry();
     // The end marker is tested first: one at index 65522 still means "not found".
-    if (mode == ListEnd)
+    if (mode == ModeListEnd)
       VesaFail(LoadText(ContextSearch), ModeNotFoundText(width, height, bits_per_pixel));
-    if (ListIndex > LastListIndex) VesaFail(LoadText(ContextSearch), LoadText(MessageBadList));
+    if (ListIndex > LastModeListIndex) VesaFail(LoadText(ContextSearch), LoadText(MessageBadList));
     QueryModeInfo(mode);
     if ((ModeInfo.ModeAttributes & ModeSupported) && ModeInfo.XResolution == width &&
         ModeInfo.YResolution == height && ModeInfo.BitsPerPixel == bits_per_pixel)
