@@ -72,9 +72,9 @@ public:
     std::vector<uint8_t> unchained_pixels(uint16_t page = 0) const;  // 64000 bytes
 
     // Registers. Indexes past the last register read FFh and ignore writes.
-    uint8_t sequencer(uint8_t index) const { return index < kSeqRegs ? seq_[index] : 0xFF; }
-    uint8_t graphics(uint8_t index) const { return index < kGcRegs ? gc_[index] : 0xFF; }
-    uint8_t crtc(uint8_t index) const { return index < kCrtcRegs ? crtc_[index] : 0xFF; }
+    uint8_t sequencer(uint8_t index) const { return index < vga_regs::kSeqRegs ? seq_[index] : 0xFF; }
+    uint8_t graphics(uint8_t index) const { return index < vga_regs::kGcRegs ? gc_[index] : 0xFF; }
+    uint8_t crtc(uint8_t index) const { return index < vga_regs::kCrtcRegs ? crtc_[index] : 0xFF; }
     uint8_t map_mask() const { return seq_[vga_regs::kSeqMapMask]; }
     uint8_t memory_mode() const { return seq_[vga_regs::kSeqMemoryMode]; }
     bool chain4() const { return seq_[vga_regs::kSeqMemoryMode] & vga_regs::kSeqChain4; }
@@ -94,15 +94,12 @@ public:
     uint8_t read8(uint32_t offset) override;
     void write8(uint32_t offset, uint8_t value) override;
 
-    static constexpr uint8_t kSeqRegs = vga_regs::kSeqRegs, kGcRegs = vga_regs::kGcRegs,
-                             kCrtcRegs = vga_regs::kCrtcRegs;
-
 private:
     const Clock& clock_;
     uint8_t seq_index_ = 0, gc_index_ = 0, crtc_index_ = 0;
-    uint8_t seq_[kSeqRegs] = {};
-    uint8_t gc_[kGcRegs] = {};
-    uint8_t crtc_[kCrtcRegs] = {};
+    uint8_t seq_[vga_regs::kSeqRegs] = {};
+    uint8_t gc_[vga_regs::kGcRegs] = {};
+    uint8_t crtc_[vga_regs::kCrtcRegs] = {};
     bool map_mask_log_on_ = false;
     std::vector<MapMaskWrite> map_mask_log_;
     uint8_t mode_ = 3;
