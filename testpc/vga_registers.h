@@ -36,8 +36,6 @@ constexpr uint8_t kGcReadMapPlane = 0x03;
 constexpr uint8_t kCrtcRegs = 25;
 constexpr uint8_t kCrtcCursorHigh = 0x0E;
 constexpr uint8_t kCrtcCursorLow = 0x0F;
-constexpr uint8_t kCrtcVerticalRetraceEnd = 0x11;
-constexpr uint8_t kCrtcProtect = 0x80;  // CR11 bit 7: CR0-CR7 read-only (not modelled)
 
 // DAC state, read at 3C7h: which index register was written last.
 constexpr uint8_t kDacStateWriting = 0x00;
