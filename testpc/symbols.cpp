@@ -23,12 +23,7 @@ Symbols Symbols::load(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     if (!f) throw std::runtime_error("cannot open " + path);
     std::vector<uint8_t> d((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    if (d.size() < 52 ||
-        std::memcmp(d.data(),
-                    "\x7f"
-                    "ELF",
-                    4) != 0 ||
-        d[4] != 1 || d[5] != 1)
+    if (d.size() < 52 || std::memcmp(d.data(), "\177ELF", 4) != 0 || d[4] != 1 || d[5] != 1)
         throw std::runtime_error(path + ": not a little-endian ELF32 file");
     uint32_t shoff = u32(d, 32);
     uint16_t shentsize = u16(d, 46), shnum = u16(d, 48);
