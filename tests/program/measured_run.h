@@ -17,7 +17,6 @@
 #include "tests/support/meter_reports.h"
 
 constexpr size_t kTextStores = 14 * 64;  // one opaque draw of the 14 characters
-constexpr int kTicksPerReport = 56;
 
 class MeasuredRun : public StarsRun {
 protected:
@@ -89,11 +88,11 @@ protected:
 
     std::vector<uint64_t> Frames() { return FrameCountEvents(*machine, FrameIncrements()); }
 
-    // Handler entries that made a report: the 56th after the hook and every 56th after.
+    // Handler entries that made a report: every kReportTickPeriods-th from the hook on.
     std::vector<uint64_t> Reports() {
         std::vector<uint64_t> r;
         const auto& entries = machine->executions(entry);
-        for (size_t k = kTicksPerReport; k <= entries.size(); k += kTicksPerReport) {
+        for (size_t k = kReportTickPeriods; k <= entries.size(); k += kReportTickPeriods) {
             r.push_back(entries[k - 1]);
         }
         return r;

@@ -88,7 +88,7 @@ TEST_F(MeasuredRun, ClicksAt70HzFromEachReportToTheFourthTickAfter) {
         got.push_back({t.on, t.instruction});
     }
     for (size_t j = 0; j < reports.size(); ++j) {
-        size_t k = kTicksPerReport * (j + 1) - 1;
+        size_t k = kReportTickPeriods * (j + 1) - 1;
         ASSERT_LT(k + 4, entries.size());
         ASSERT_EQ(got.size(), 2 * reports.size());
         EXPECT_TRUE(got[2 * j].first);
