@@ -39,8 +39,7 @@ struct Scenario {
     // std::runtime_error. Keys: cpu_hz, seconds, max_instructions, keys
     // ([{"at": s, "key": "space"} or {"at": s, "scan": n, "ascii": n}]),
     // start_time ("HH:MM:SS.cc" or seconds), psp_segment, program_memory,
-    // tick_phase,
-    // tick_jitter, tick_seed, host_call_vector, allowed
+    // tick_phase, tick_jitter, tick_seed, host_call_vector, allowed
     // ([{"begin": n, "end": n, "access": "r"|"w"|"rw"}], replaces the default),
     // vbe: {present, version, oem_string, total_memory (64 KiB blocks),
     //   modes ([{mode, x, y, bpp, and optionally mode_attributes,
