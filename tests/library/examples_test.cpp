@@ -292,8 +292,6 @@ TEST_F(ExampleRun, Banked640ReportsFirmwareItRefuses) {
 
 // ---- METER13.COM ----
 
-constexpr char kPlaceholder[] = "?????????? fps";
-
 TEST_F(ExampleRun, Meter13ShowsThePlaceholderThenTheRateOverAMovingSquare) {
     testpc::Scenario s;
     s.seconds = 30;
@@ -312,8 +310,9 @@ TEST_F(ExampleRun, Meter13ShowsThePlaceholderThenTheRateOverAMovingSquare) {
     EXPECT_EQ(machine->vga().mode(), 0x13);
     // The meter's colours: the default palette's brightest and darkest entries.
     const Colour fg = 15, bg = 16;
-    RunUntil([&](testpc::Machine& m) { return read_glyph_text(m, 0, 0, 14, fg, bg) == kPlaceholder; },
-             "the placeholder");
+    // The meter's text, which METER13 puts in the top-left corner.
+    auto rate_text = [&](const testpc::Machine& m) { return read_glyph_text(m, 0, 0, stars_screen::kCells, fg, bg); };
+    RunUntil([&](testpc::Machine& m) { return rate_text(m) == stars_screen::kPlaceholder; }, "the placeholder");
     // The square's left column on row 100, or -1.
     auto square = [](const testpc::Machine& m) {
         for (int x = 0; x < 320; ++x) {
@@ -329,15 +328,14 @@ TEST_F(ExampleRun, Meter13ShowsThePlaceholderThenTheRateOverAMovingSquare) {
     const std::regex whole_report("^ *[0-9]+(\\.[0-9]{2})? fps$");
     RunUntil(
         [&](testpc::Machine& m) {
-            return m.executions(entry).size() >= 56 &&
-                   std::regex_match(read_glyph_text(m, 0, 0, 14, fg, bg), whole_report);
+            return m.executions(entry).size() >= kReportTickPeriods && std::regex_match(rate_text(m), whole_report);
         },
         "the first report");
-    const uint64_t report = machine->executions(entry)[55];
+    const uint64_t report = machine->executions(entry)[kReportTickPeriods - 1];
     uint32_t frames = 0;
     for (uint64_t at : FrameCountEvents(*machine, increments)) frames += at > hooked && at < report;
     EXPECT_GT(frames, 100u);
-    EXPECT_EQ(read_glyph_text(*machine, 0, 0, 14, fg, bg), ExpectedRateText(frames));
+    EXPECT_EQ(rate_text(*machine), ExpectedRateText(frames));
     EXPECT_NE(square(*machine), first) << "the square did not move";
     EXPECT_EQ(testpc::screen_pixel(*machine, square(*machine) + 31, 84), Colour{14});
     EXPECT_EQ(testpc::screen_pixel(*machine, square(*machine) + 31, 116), Colour{0}) << "the square is 32 rows";
