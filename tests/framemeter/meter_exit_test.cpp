@@ -9,8 +9,6 @@
 namespace meter_test {
 namespace {
 
-constexpr uint8_t kDosSetVector = 0x25;
-
 class MeterExit : public MeterProbe {};
 
 TEST_F(MeterExit, FatalReportGivesTheTickVectorBackAndSilencesTheClick) {

@@ -7,9 +7,6 @@
 namespace meter_test {
 namespace {
 
-constexpr size_t kStoresPerDraw = 14 * 64;  // opaque cells, one store a pixel
-constexpr uint8_t kDosSetVector = 0x25;
-
 class MeterLifecycle : public MeterProbe {
 protected:
     void StartIn13(const testpc::Scenario& s = testpc::Scenario()) {

@@ -24,6 +24,12 @@ const std::string kPlaceholder = "?????????? fps";
 // neither of them 0 nor 255, so a colour taken from elsewhere shows.
 constexpr uint8_t kBrightest = 77, kDarkest = 13;
 
+// One draw of the 14 opaque cells: a store a pixel.
+constexpr size_t kStoresPerDraw = 14 * 64;
+
+// AH of DOS's set-vector call, as counted in dos_calls.
+constexpr uint8_t kDosSetVector = 0x25;
+
 // Ticks come every 1/18.2 s of emulated time; at 2 MHz a tick period is
 // about 110000 instructions, which keeps runs of many ticks quick.
 inline testpc::Scenario TickScenario() {
@@ -76,6 +82,11 @@ protected:
     testpc::FarPtr Entry() const {
         return testpc::FarPtr{static_cast<uint16_t>(At("MeterTickEntry") - machine->program(0)),
                               machine->psp_segment()};
+    }
+
+    // Where the CPU stands: CS:IP.
+    testpc::FarPtr Position() const {
+        return testpc::FarPtr{machine->ip(), static_cast<uint16_t>(machine->reg(testpc::Reg::CS))};
     }
 
     // A field of the meter's state as its width gives it.

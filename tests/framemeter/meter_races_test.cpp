@@ -18,10 +18,6 @@ protected:
         entry = At("MeterTickEntry");
     }
 
-    testpc::FarPtr Position() const {
-        return testpc::FarPtr{machine->ip(), static_cast<uint16_t>(machine->reg(Reg::CS))};
-    }
-
     uint32_t entry = 0;
 };
 
@@ -104,7 +100,6 @@ TEST_F(MeterRaces, ATickAtEveryBoundaryOfAFirstStartFindsTheStateWhole) {
 // was cleared before the draw, so the report's setting survives it and the
 // next frame draws the new text; the frame after that draws nothing.
 TEST_F(MeterRaces, AReportDuringTheDrawIsDrawnOnTheNextFrame) {
-    constexpr size_t kStoresPerDraw = 14 * 64;
     MeterStart(0, 0, false);
     machine->write32(At("TickCount"), 55);  // the next tick reports
     machine->write32(At("FrameCount"), 3000);

@@ -161,10 +161,6 @@ protected:
         chained = Linear(machine->default_vector(0x1C));
     }
 
-    testpc::FarPtr Position() const {
-        return testpc::FarPtr{machine->ip(), static_cast<uint16_t>(machine->reg(Reg::CS))};
-    }
-
     // Waits in the probe's spin for one tick, raised at a boundary there, and
     // runs it through one instruction at a time until the CPU is back there.
     void TickInsideTheSpin(const TickWatch& w) {
