@@ -16,11 +16,11 @@ seen.png and, on a difference, diff.png in the work folder.
 import os
 import struct
 
-from dosbox_runner import palette, png
+from dosbox_runner import palette, png, rate_text
 
 HEADER = struct.Struct("<4sBcHHHHBBHHBBHHBBB3xIHH")
 MODE = struct.Struct("<HHHHBBHHBB")
-PLACEHOLDER = b"?????????? fps"
+PLACEHOLDER = rate_text.PLACEHOLDER.encode("ascii")
 PLANE = 65536
 BANK = 65536
 
