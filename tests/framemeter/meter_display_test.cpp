@@ -88,8 +88,7 @@ protected:
         std::vector<uint8_t> b(SurfaceBufferRows * 320, kPaper);
         for (size_t k = 0; k < kPlaceholder.size(); ++k) {
             for (int r = 0; r < 8; ++r) {
-                uint8_t g =
-                    machine->read8(Linear(machine->rom_font()) + 8u * static_cast<uint8_t>(kPlaceholder[k]) + r);
+                uint8_t g = RomGlyphRow(*machine, static_cast<uint8_t>(kPlaceholder[k]), r);
                 for (int p = 0; p < 8; ++p)
                     b[(c.y + r) * 320 + c.x + 8 * k + p] = (g >> (7 - p)) & 1 ? kBrightest : kDarkest;
             }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 
+#include "tests/support/machine_reads.h"
 #include "tests/vesa2/vesa2_probe_fixture.h"
 #include "tests/vga/glyph_layout_cases.h"
 
@@ -102,10 +103,6 @@ protected:
         probe->Call(OpPrepareMode, {kMode});
         vbe().clear_logs();
     }
-
-    uint8_t FontByte(uint8_t c, int row) {
-        return machine->read8(Linear(machine->rom_font()) + 8u * c + static_cast<unsigned>(row));
-    }
 };
 
 TEST_F(BankedText, EveryByteOfTheLines) {
@@ -122,7 +119,7 @@ TEST_F(BankedText, EveryByteOfTheLines) {
                 uint8_t ch = static_cast<uint8_t>(line.chars[k]);
                 uint32_t cell = line.start + 8 * b * static_cast<uint32_t>(k);
                 for (int r = 0; r < 8; ++r) {
-                    uint8_t bits = FontByte(ch, r);
+                    uint8_t bits = RomGlyphRow(*machine, ch, r);
                     for (int p = 0; p < 8; ++p) {
                         const auto& px = (bits & (0x80 >> p)) ? d.fg_bytes : d.bg_bytes;
                         for (uint32_t i = 0; i < b; ++i) want[cell + r * s + p * b + i] = px[i];
@@ -170,7 +167,7 @@ TEST_F(BankedText, SharedLayoutCasesInEveryDepth) {
                 for (int k = 0; k < line.count; ++k) {
                     uint8_t ch = static_cast<uint8_t>(text.chars[line.first + k]);
                     for (int r = 0; r < 8; ++r) {
-                        uint8_t bits = FontByte(ch, r);
+                        uint8_t bits = RomGlyphRow(*machine, ch, r);
                         for (int p = 0; p < 8; ++p) {
                             uint32_t pixel = static_cast<uint32_t>((line.top + r) * 320 + line.left13 + 8 * k + p);
                             const auto& px = (bits & (0x80 >> p)) ? d.fg_bytes : d.bg_bytes;
