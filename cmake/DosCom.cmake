@@ -75,16 +75,11 @@ function(add_asm_com TARGET)
     get_filename_component(dep ${dep} ABSOLUTE BASE_DIR ${src_dir})
     list(APPEND depends ${dep})
   endforeach()
-  list(LENGTH ARG_SOURCE count)
   set(objs)
   foreach(source ${ARG_SOURCE})
     get_filename_component(src ${source} ABSOLUTE)
-    # One source keeps the object name TARGET.o; several are TARGET_<name>.o.
-    set(obj ${CMAKE_CURRENT_BINARY_DIR}/${TARGET}.o)
-    if(count GREATER 1)
-      get_filename_component(base ${src} NAME_WE)
-      set(obj ${CMAKE_CURRENT_BINARY_DIR}/${TARGET}_${base}.o)
-    endif()
+    get_filename_component(base ${src} NAME_WE)
+    set(obj ${CMAKE_CURRENT_BINARY_DIR}/${TARGET}_${base}.o)
     add_custom_command(OUTPUT ${obj}
       COMMAND as --32 ${includes} -o ${obj} ${src}
       DEPENDS ${src} ${depends} VERBATIM)
