@@ -98,7 +98,7 @@ void MeterStart(int16_t x, int16_t y, bool always) {
   FarPtr entry{static_cast<uint16_t>(reinterpret_cast<uintptr_t>(&MeterTickEntry)), get_cs()};
   FarPtr current;
   ReadVector(TimerTickVector, current);
-  if (current.offset == entry.offset && current.segment == entry.segment) return;
+  if (current == entry) return;
   SavedTickVector = current;
   WriteVector(TimerTickVector, entry);
   // A fatal report (VesaFail) ends the program through ExitProgram.
