@@ -50,6 +50,15 @@ protected:
         ASSERT_EQ(r.reason, testpc::StopReason::Condition) << testpc::to_string(r.reason) << " " << r.detail;
     }
 
+    // From now on records AH of every INT 21h in dos_calls; DOS still serves it.
+    void RecordDosCalls() {
+        dos_calls.clear();
+        machine->add_service(0x21, [this](testpc::Machine& m) {
+            dos_calls.push_back(static_cast<uint8_t>(m.reg(testpc::Reg::EAX) >> 8));
+            return false;  // recorded only
+        });
+    }
+
     uint32_t Address(const char* symbol) const { return machine->program(symbols.offset(symbol)); }
 
     // Exit code 0 in text mode, after mode 13h, with nothing touched it should not.
@@ -100,4 +109,5 @@ protected:
 
     std::unique_ptr<testpc::Machine> machine;
     testpc::Symbols symbols;
+    std::vector<uint8_t> dos_calls;
 };

@@ -16,8 +16,6 @@
 
 namespace {
 
-using testpc::Reg;
-
 // The block's size: bytes, or bytes added to the need or to the smallest
 // block DOS loads the image in (PSP, image, the word a near return pops).
 enum class From { Zero, Need, SmallestLoad };
@@ -59,11 +57,7 @@ protected:
         Start(s);
         machine->set_text_log(true);
         loaded = machine->read_bytes(machine->program(0), 0x10000);
-        dos.clear();
-        machine->add_service(0x21, [this](testpc::Machine& m) {
-            dos.push_back(static_cast<uint8_t>(m.reg(Reg::EAX) >> 8));
-            return false;
-        });
+        RecordDosCalls();
     }
 
     // Offsets from `from` to the segment's end whose bytes changed since the load.
@@ -79,7 +73,6 @@ protected:
     uint16_t need = 0;
     uint32_t smallest = 0;
     std::vector<uint8_t> loaded;
-    std::vector<uint8_t> dos;
 };
 
 TEST_F(StarsMemory, NeedIsImageDataAndStackInWholeParagraphs) {
@@ -154,7 +147,7 @@ TEST_F(StarsMemory, ShortBlockEndsWithOneLineAndExitCode8) {
 
         EXPECT_EQ(machine->exit_code(), 8);
         EXPECT_EQ(machine->dos_output(), line);
-        EXPECT_EQ(dos, (std::vector<uint8_t>{0x09, 0x09, 0x4C}));
+        EXPECT_EQ(dos_calls, (std::vector<uint8_t>{0x09, 0x09, 0x4C}));
         EXPECT_TRUE(machine->mode_sets().empty()) << "a mode was set";
         for (int n = 0; n < 256; ++n) {
             EXPECT_EQ(machine->vector(uint8_t(n)), machine->default_vector(uint8_t(n))) << "vector " << n;

@@ -96,11 +96,7 @@ TEST_F(StarsRun, EachStartupFailureReportsAndEndsWithNothingElseTouched) {
                         s.allowed.end());
         ASSERT_EQ(s.allowed.size(), testpc::default_allowed().size() - 1);
         Start(s);
-        std::vector<uint8_t> dos;
-        machine->add_service(0x21, [&dos](testpc::Machine& m) {
-            dos.push_back(static_cast<uint8_t>(m.reg(testpc::Reg::EAX) >> 8));
-            return false;
-        });
+        RecordDosCalls();
         RunToExit();
 
         EXPECT_EQ(machine->exit_code(), 1);
@@ -118,7 +114,9 @@ TEST_F(StarsRun, EachStartupFailureReportsAndEndsWithNothingElseTouched) {
         for (const testpc::ModeSet& m : machine->mode_sets()) EXPECT_EQ(m.mode, 0x03);
         EXPECT_EQ(machine->vga().mode(), 0x03);
         EXPECT_EQ(machine->vector(0x1C), machine->default_vector(0x1C));
-        EXPECT_EQ(std::count(dos.begin(), dos.end(), 0x25) + std::count(dos.begin(), dos.end(), 0x35), 0)
+        EXPECT_EQ(
+            std::count(dos_calls.begin(), dos_calls.end(), 0x25) + std::count(dos_calls.begin(), dos_calls.end(), 0x35),
+            0)
             << "a vector set or read through DOS";
         EXPECT_TRUE(machine->tone_events().empty()) << "the speaker sounded";
         ExpectCleanRun(*machine);
