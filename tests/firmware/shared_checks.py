@@ -1,6 +1,5 @@
-"""The DOSBox runs' checkers that judge a screen from any emulator: the rate
-text reader (the harness's), the fatal report's rows, LIBSHOW's
-pixel-for-pixel comparison, the font's check, and the code page 437 table."""
+"""The DOSBox runs' checkers that judge what any emulator gives: the fatal
+report's rows, LIBSHOW's pixel-for-pixel comparison and the font's check."""
 
 import os
 import sys
@@ -10,7 +9,6 @@ sys.path[:0] = [os.path.join(_top, "tests", "dosbox", "stars"),
                 os.path.join(_top, "tests", "dosbox", "library"),
                 os.path.join(_top, "tests", "dosbox", "kit")]
 
-from dosbox_runner import dump, rate_text  # noqa: E402,F401
 import check_font  # noqa: E402,F401
 import check_report  # noqa: E402,F401
 import check_show  # noqa: E402,F401

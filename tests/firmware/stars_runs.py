@@ -21,13 +21,14 @@ import sys
 import time
 
 from boot_runner import debug_lines, machines, rate
-from shared_checks import check_report, dump
+from dosbox_runner import dump, rate_text
+from shared_checks import check_report
 
 PACED_TICKS = 40  # ticks of the paced run before the first key
 # Ticks after a report before the screen is read: Bochs shows video memory
 # in its window a few emulated milliseconds late.
 SCREEN_LAG = 4
-PLACEHOLDER = rate.dosbox_rate_text.PLACEHOLDER
+PLACEHOLDER = rate_text.PLACEHOLDER
 
 
 def screen_rows(screen):
