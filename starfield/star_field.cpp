@@ -11,15 +11,12 @@
 Star StarTable[StarCount];
 bool Measuring;
 
-static const uint16_t ScreenWidth = 320;
-static const uint16_t ScreenHeight = 200;
-
 void SeedStarField() {
   EnterMode13();
   SeedRandom(DosTimeOfDay());
   for (Star& s : StarTable) {
-    s.x = RandomBelow(ScreenWidth);
-    s.y = RandomBelow(ScreenHeight);
+    s.x = RandomBelow(Mode13Width);
+    s.y = RandomBelow(Mode13Height);
     s.speed = static_cast<int8_t>(RandomBelow(3) + 1);
     s.colour = static_cast<uint8_t>(s.speed * 21);  // speed * 63 / 3, exact
   }
@@ -37,7 +34,7 @@ static inline __attribute__((always_inline)) void MoveStar(Star& s) {
   uint16_t x = s.x;
   wrfs8_at(row, x, 0);
   x = static_cast<uint16_t>(x + s.speed);
-  if (x > ScreenWidth - 1) x = 0;
+  if (x > Mode13Width - 1) x = 0;
   s.x = x;
   wrfs8_at(row, x, s.colour);
 }
@@ -70,7 +67,7 @@ void RunStarField() {
 }
 
 void NewMeasuredRows() {
-  for (Star& s : StarTable) s.y = static_cast<uint16_t>(RandomBelow(ScreenHeight - 8) + 8);
+  for (Star& s : StarTable) s.y = static_cast<uint16_t>(RandomBelow(Mode13Height - 8) + 8);
 }
 
 void EndStarField() {
