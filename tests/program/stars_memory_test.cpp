@@ -39,7 +39,9 @@ uint64_t Digest(const std::vector<testpc::VideoStore>& stores) {
 class StarsMemory : public StarsRun {
 protected:
     void SetUp() override {
-        need = testpc::Symbols::load(STARS_ELF).offset("StackTop");
+        const testpc::Symbols sym = testpc::Symbols::load(STARS_ELF);
+        need = sym.offset("StackTop");
+        bss_end = sym.offset("BssEnd");
         uint32_t image = uint32_t(std::ifstream(STARS_COM, std::ios::binary | std::ios::ate).tellg());
         smallest = (0x100 + image + 2 + 15) & ~15u;
     }
@@ -71,15 +73,14 @@ protected:
     }
 
     uint16_t need = 0;
-    uint32_t smallest = 0;
+    uint32_t bss_end = 0, smallest = 0;
     std::vector<uint8_t> loaded;
 };
 
 TEST_F(StarsMemory, NeedIsImageDataAndStackInWholeParagraphs) {
-    testpc::Symbols sym = testpc::Symbols::load(STARS_ELF);
     EXPECT_EQ(need % 16, 0);
-    EXPECT_GE(need, sym.offset("BssEnd") + 0x2000) << "less than 8 KiB of stack";
-    EXPECT_LT(need, sym.offset("BssEnd") + 0x2010);
+    EXPECT_GE(need, bss_end + 0x2000) << "less than 8 KiB of stack";
+    EXPECT_LT(need, bss_end + 0x2010);
 }
 
 // The deepest the stack goes, on the runs that go deepest (the fatal
@@ -101,17 +102,15 @@ TEST_F(StarsMemory, StackUseStaysWellInsideTheStack) {
              s.vbe.mode_list = {0x0101, 0xFFFF};
          }},
     };
-    testpc::Symbols sym = testpc::Symbols::load(STARS_ELF);
-    const uint32_t bottom = sym.offset("BssEnd");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testpc::Scenario s = TwoKeys(0.2, 3.6, 2000000);
         c.set(s);
         Start(s);
-        const std::vector<uint8_t> mark(need - bottom, 0x5A);
-        machine->write_bytes(machine->program(bottom), mark.data(), mark.size());
+        const std::vector<uint8_t> mark(need - bss_end, 0x5A);
+        machine->write_bytes(machine->program(bss_end), mark.data(), mark.size());
         RunToExit();
-        std::vector<uint8_t> after = machine->read_bytes(machine->program(bottom), need - bottom);
+        std::vector<uint8_t> after = machine->read_bytes(machine->program(bss_end), need - bss_end);
         uint32_t used = 0;
         for (uint32_t o = 0; o < after.size(); ++o) {
             if (after[o] != 0x5A) {
@@ -119,9 +118,9 @@ TEST_F(StarsMemory, StackUseStaysWellInsideTheStack) {
                 break;
             }
         }
-        std::printf("  %s: %u bytes of stack used of %u\n", c.name, used, need - bottom);
+        std::printf("  %s: %u bytes of stack used of %u\n", c.name, used, need - bss_end);
         EXPECT_GT(used, 0u) << "the stack was not used at all";
-        EXPECT_LT(used, (need - bottom) / 2) << "less than half the stack left";
+        EXPECT_LT(used, (need - bss_end) / 2) << "less than half the stack left";
     }
 }
 
