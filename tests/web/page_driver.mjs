@@ -206,9 +206,15 @@ export function within(rate, native) {
   return { ok: Math.abs(a - b) <= TOLERANCE * b, off: ((a - b) / b) * 100 };
 }
 
-// Colour counts of the whole canvas and of the 14 cells at the top-left.
+// The rate text's pixels on the screen: [left, right) x [top, bottom).
+const TEXT_BOX = {
+  left: facts.column * facts.cell_width, right: (facts.column + facts.cells) * facts.cell_width,
+  top: facts.row * facts.cell_height, bottom: (facts.row + 1) * facts.cell_height,
+};
+
+// Colour counts of the whole canvas and of the rate text's cells.
 export function screenStats(page) {
-  return page.evaluate(() => {
+  return page.evaluate((box) => {
     const canvas = document.getElementById("screen");
     const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
     const all = {};
@@ -216,12 +222,13 @@ export function screenStats(page) {
     for (let i = 0, p = 0; i < data.length; i += 4, p++) {
       const key = `${data[i]},${data[i + 1]},${data[i + 2]}`;
       all[key] = (all[key] || 0) + 1;
-      if (p % canvas.width < 112 && p < canvas.width * 8) cells[key] = (cells[key] || 0) + 1;
+      const x = p % canvas.width, y = Math.floor(p / canvas.width);
+      if (x >= box.left && x < box.right && y >= box.top && y < box.bottom) cells[key] = (cells[key] || 0) + 1;
     }
     let hash = 0;
     for (let i = 0; i < data.length; i++) hash = (Math.imul(hash, 31) + data[i]) | 0;
     return { width: canvas.width, height: canvas.height, all, cells, hash };
-  });
+  }, TEXT_BOX);
 }
 
 export const isGreen = (key) => {
