@@ -21,8 +21,7 @@ foreach(flag ${DOS_LINK_FLAGS})
 endforeach()
 
 add_library(rmgfx STATIC)
-set_target_properties(rmgfx PROPERTIES LINKER_LANGUAGE CXX OUTPUT_NAME rmgfx
-  EXPORT_NAME rmgfx VERSION ${RMGFX_VERSION})
+set_target_properties(rmgfx PROPERTIES LINKER_LANGUAGE CXX)
 target_include_directories(rmgfx INTERFACE
   $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}> $<INSTALL_INTERFACE:${RMGFX_INCLUDE_DIR}>)
 target_compile_options(rmgfx INTERFACE
