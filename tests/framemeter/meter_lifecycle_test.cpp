@@ -94,10 +94,7 @@ TEST_F(MeterLifecycle, SecondStartResetsAndRepicksButHooksNothing) {
         {"TicksPerReport", 1, 55},   {"ClickRunning", 1, 0},      {"ClickTicks", 4, 0}, {"ClickLength", 1, 3},
         {"ClickFrequency", 2, 70},
     };
-    for (const auto& f : fields) {
-        int32_t got = f.bytes == 1 ? U8(f.symbol) : f.bytes == 2 ? S16(f.symbol) : S32(f.symbol);
-        EXPECT_EQ(got, f.value) << f.symbol;
-    }
+    for (const auto& f : fields) EXPECT_EQ(Field(f.symbol, f.bytes), f.value) << f.symbol;
 
     probe->Call(OpMeterFrame);
     EXPECT_EQ(testpc::read_glyph_text(*machine, 80, 40, 14, 200, 100), kPlaceholder);
