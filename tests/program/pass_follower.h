@@ -40,7 +40,6 @@ public:
         if (next_ != 0) return "the last pass stopped after " + std::to_string(next_) + " stores";
         return "";
     }
-    const std::vector<ModelStar>& stars() const { return stars_; }
 
 private:
     void NextPass() {
