@@ -25,9 +25,7 @@ TEST_F(MeterExit, FatalReportGivesTheTickVectorBackAndSilencesTheClick) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Start(TickScenario());
-        probe->Call(OpEnterMode13);
-        SetPalette(kBrightest, kDarkest);
+        StartIn13(TickScenario());
         if (c.start) MeterStart(0, 0, false);
         if (c.report) {
             probe->Call(OpWaitTicks, {56, 1});

@@ -9,12 +9,6 @@ namespace {
 
 class MeterLifecycle : public MeterProbe {
 protected:
-    void StartIn13(const testpc::Scenario& s = testpc::Scenario()) {
-        Start(s);
-        probe->Call(OpEnterMode13);
-        SetPalette(kBrightest, kDarkest);
-    }
-
     // Video stores made by `frames` calls of MeterFrame.
     size_t StoresOfFrames(int frames) {
         machine->clear_video_log();

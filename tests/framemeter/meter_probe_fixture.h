@@ -54,6 +54,13 @@ protected:
         RecordDosCalls();
     }
 
+    // A fresh machine in mode 13h with the palette fixture.
+    void StartIn13(const testpc::Scenario& s = testpc::Scenario()) {
+        Start(s);
+        probe->Call(OpEnterMode13);
+        SetPalette(kBrightest, kDarkest);
+    }
+
     void MeterStart(int16_t x, int16_t y, bool always) {
         probe->Call(OpMeterStart, {static_cast<uint16_t>(x), static_cast<uint16_t>(y), always ? 1u : 0u});
     }

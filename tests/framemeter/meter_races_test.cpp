@@ -12,9 +12,7 @@ using testpc::Reg;
 class MeterRaces : public MeterProbe {
 protected:
     void SetUp() override {
-        Start(RaisedTicksOnly());
-        probe->Call(OpEnterMode13);
-        SetPalette(kBrightest, kDarkest);
+        StartIn13(RaisedTicksOnly());
         entry = At("MeterTickEntry");
     }
 

@@ -16,9 +16,7 @@ namespace {
 class MeterTicks : public MeterProbe {
 protected:
     void SetUp() override {
-        Start(TickScenario());
-        probe->Call(OpEnterMode13);
-        SetPalette(kBrightest, kDarkest);
+        StartIn13(TickScenario());
         entry = At("MeterTickEntry");
         machine->watch_execution(entry);
     }
@@ -153,9 +151,7 @@ struct TickWatch {
 class OneTick : public MeterProbe {
 protected:
     void SetUp() override {
-        Start(RaisedTicksOnly());
-        probe->Call(OpEnterMode13);
-        SetPalette(kBrightest, kDarkest);
+        StartIn13(RaisedTicksOnly());
         MeterStart(0, 0, false);
         probe->Call(OpMeterFrame);  // the placeholder drawn: nothing stale
         chained = Linear(machine->default_vector(0x1C));
