@@ -49,9 +49,6 @@ def judge(run, expect):
 
 
 def run_command(a):
-    if not session.dosbox_installed():
-        print("dosbox_runner: dosbox is not installed", file=sys.stderr)
-        return SKIP
     with tempfile.TemporaryDirectory(prefix="dosbox-run.") as tmp:
         work = a.work or tmp
         r = session.run(a.program, work, a.args, machine=a.machine, cycles=a.cycles,
@@ -74,9 +71,6 @@ def run_command(a):
 
 
 def report_command(a):
-    if not session.dosbox_installed():
-        print("dosbox_runner: dosbox is not installed", file=sys.stderr)
-        return SKIP
     told = io.StringIO()
     with tempfile.TemporaryDirectory(prefix="dosbox-report.") as tmp:
         # The rate alone on stdout; what the run told only when it failed.
@@ -126,14 +120,15 @@ def main(argv):
     w.add_argument("program")
     w.add_argument("cycles", nargs="?", default=os.environ.get("STARS_CYCLES"))
     a = parser.parse_args(argv)
+    if not session.dosbox_installed():
+        # A test without DOSBox is a skip; a window asked for, a missing service.
+        print("dosbox_runner: dosbox is not installed (Debian package dosbox)", file=sys.stderr)
+        return 69 if a.command == "window" else SKIP
     try:
         if a.command == "run":
             return run_command(a)
         if a.command == "report":
             return report_command(a)
-        if not session.dosbox_installed():
-            print("dosbox_runner: dosbox is not installed (Debian package dosbox)", file=sys.stderr)
-            return 69
         r, rate = session.window(a.program, a.cycles, a.dump, a.font_dumper, sound=not a.no_sound)
         if rate:
             print("last rate shown: %s" % rate.strip())
