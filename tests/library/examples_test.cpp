@@ -14,6 +14,7 @@
 #include "testpc/readback.h"
 #include "testpc/symbols.h"
 #include "tests/support/clean_run.h"
+#include "tests/support/cp437_text.h"
 #include "tests/support/meter_reports.h"
 
 namespace {
@@ -23,16 +24,6 @@ using testpc::ModeInfo;
 using testpc::VbeConfig;
 
 std::string Built(const char* name) { return std::string(EXAMPLES_DIR) + "/" + name; }
-
-// The report's texts as the screen holds them, in code page 437.
-std::string Cp(std::string s) {
-    const std::pair<const char*, const char*> map[] = {{"é", "\x82"}, {"└", "\xC0"}};
-    for (const auto& m : map) {
-        for (size_t at; (at = s.find(m.first)) != std::string::npos;)
-            s.replace(at, std::string(m.first).size(), m.second);
-    }
-    return s;
-}
 
 std::string Row(std::string s) { return s.append(80 - s.size(), ' '); }
 
@@ -91,8 +82,8 @@ protected:
 
     void ExpectReport(const Failure& f) {
         EXPECT_EQ(machine->exit_code(), 1);
-        EXPECT_EQ(machine->text_row(0), Row(Cp("Erreur VESA lors de " + std::string(f.context) + " :")));
-        EXPECT_EQ(machine->text_row(1), Row(Cp("└> " + std::string(f.message) + ".")));
+        EXPECT_EQ(machine->text_row(0), Row(Cp437("Erreur VESA lors de " + std::string(f.context) + " :")));
+        EXPECT_EQ(machine->text_row(1), Row(Cp437("└> " + std::string(f.message) + ".")));
         for (int row = 2; row < 25; ++row) EXPECT_EQ(machine->text_row(row), Row("")) << "row " << row;
         EXPECT_EQ(machine->vga().mode(), 0x03);
         EXPECT_TRUE(machine->video_stores().empty()) << "drawn in A000h";

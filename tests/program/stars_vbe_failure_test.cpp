@@ -11,22 +11,12 @@
 #include <vector>
 
 #include "tests/program/stars_fixture.h"
+#include "tests/support/cp437_text.h"
 
 namespace {
 
 using testpc::ModeInfo;
 using testpc::VbeConfig;
-
-// The report's texts as the screen holds them, in code page 437.
-std::string Cp(std::string s) {
-    const std::pair<const char*, const char*> map[] = {{"é", "\x82"}, {"ê", "\x88"}, {"└", "\xC0"}};
-    for (const auto& m : map) {
-        for (size_t at; (at = s.find(m.first)) != std::string::npos;) {
-            s.replace(at, std::string(m.first).size(), m.second);
-        }
-    }
-    return s;
-}
 
 struct FailureCase {
     const char* name;
@@ -100,8 +90,8 @@ TEST_F(StarsRun, EachStartupFailureReportsAndEndsWithNothingElseTouched) {
         RunToExit();
 
         EXPECT_EQ(machine->exit_code(), 1);
-        const std::string lines[] = {Cp("Erreur VESA lors de " + std::string(c.context) + " :"),
-                                     Cp("└> " + std::string(c.message) + ".")};
+        const std::string lines[] = {Cp437("Erreur VESA lors de " + std::string(c.context) + " :"),
+                                     Cp437("└> " + std::string(c.message) + ".")};
         for (int row = 0; row < 25; ++row) {
             std::string want = row < 2 ? lines[row] : "";
             EXPECT_EQ(machine->text_row(row), want.append(80 - want.size(), ' ')) << "row " << row;

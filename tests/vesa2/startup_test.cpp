@@ -146,7 +146,7 @@ TEST_F(FatalReport, EveryStartupFailure) {
         c.setup(config);
         Start(config);
         CallFatal(OpVesa2Startup);
-        ExpectReport(Cp(c.context), Cp(c.message));
+        ExpectReport(Cp437(c.context), Cp437(c.message));
         if (c.mode_queries >= 0) EXPECT_EQ(vbe().calls_of(0x01), static_cast<uint32_t>(c.mode_queries));
     }
 }
@@ -182,7 +182,7 @@ TEST_F(FatalReport, CheckOfASuccessWritesNothing) {
 TEST_F(FatalReport, CheckOfAFailureReportsItsText) {
     Start(VbeConfig());
     CallTextFatal(OpVesaCheck, "le test", {0x0100});
-    ExpectReport("le test", Cp("Appel de fonction échoué"));
+    ExpectReport("le test", Cp437("Appel de fonction échoué"));
 }
 
 // Starts that pass: which mode is kept, what was queried, what was prepared.

@@ -11,20 +11,9 @@
 #include "testpc/vbe.h"
 #include "tests/probe/probe_ops_vesa2.h"
 #include "tests/probe/probe_test.h"
+#include "tests/support/cp437_text.h"
 
 namespace vesa2_test {
-
-// The few non-ASCII characters of the reports, as code page 437 bytes;
-// written out here independently of the driver's converter.
-inline std::string Cp(std::string s) {
-    const std::pair<const char*, const char*> map[] = {
-        {"é", "\x82"}, {"è", "\x8A"}, {"ê", "\x88"}, {"û", "\x96"}, {"└", "\xC0"}};
-    for (const auto& m : map) {
-        for (size_t at; (at = s.find(m.first)) != std::string::npos;)
-            s.replace(at, std::string(m.first).size(), m.second);
-    }
-    return s;
-}
 
 // A graphics mode description of the firmware's own helper.
 inline testpc::ModeInfo Graphics(uint16_t x, uint16_t y, uint8_t bpp) { return testpc::ModeInfo::graphics(x, y, bpp); }
