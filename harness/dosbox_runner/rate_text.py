@@ -8,6 +8,7 @@ its darkest, as the meter picks them.
 
 import json
 import os
+import re
 
 from . import palette
 
@@ -21,6 +22,8 @@ X, Y = _TEXT["column"] * CELL_WIDTH, _TEXT["row"] * CELL_HEIGHT
 PLACEHOLDER = _TEXT["placeholder"]
 NUMBER_CELLS = _TEXT["number_cells"]
 SUFFIX = _TEXT["suffix"]
+# A report: the rate right-aligned, with two decimals or whole, the suffix.
+REPORT = re.compile(r"^ *[0-9]+(\.[0-9]{2})?%s$" % re.escape(SUFFIX))
 # The characters a rate text may hold, and those of the placeholder.
 CANDIDATES = "".join(dict.fromkeys(_TEXT["characters"] + PLACEHOLDER))
 

@@ -4,7 +4,6 @@ harness/stars_screen.json's dosbox_report says, the rate read off the copy
 with the BIOS font."""
 
 import os
-import re
 
 from . import dump, rate_text, session
 
@@ -22,9 +21,6 @@ KEYS = " ".join("%d:%s" % (t, k) for t, k in zip(_RUN["key_ticks"], rate_text.FA
 if not FIRST_KEY + REPORT * _TICKS < DUMP_TICK < min(FIRST_KEY + (REPORT + 1) * _TICKS, SECOND_KEY):
     raise ValueError("stars_screen.json: dump_tick %d does not fall in report %d" % (DUMP_TICK, REPORT))
 
-# A report: the rate right-aligned, with two decimals or whole, the suffix.
-_REPORT = re.compile(r"^ *[0-9]+(\.[0-9]{2})?%s$" % re.escape(rate_text.SUFFIX))
-
 
 def run(program, cycles, dumper, keyin, font_path, work, timeout=60):
     """(text, faults): the rate text STARS.COM (program) shows in DOSBox at
@@ -40,6 +36,6 @@ def run(program, cycles, dumper, keyin, font_path, work, timeout=60):
     with open(font_path, "rb") as f:
         font = f.read()
     text, faults = rate_text.read(dump.read(os.path.join(r.c, "SCREEN.DMP")), font)
-    if not faults and not _REPORT.match(text):
+    if not faults and not rate_text.REPORT.match(text):
         faults = ["%r in tick %d is no rate report" % (text, DUMP_TICK)]
     return text, faults

@@ -9,11 +9,7 @@ number (one '.' and two decimals, or a whole number) and " fps". Prints the
 text seen.
 """
 
-import re
-
 from dosbox_runner import dump, rate_text
-
-RATE = re.compile(r"^ *([0-9]+\.[0-9]{2}|[0-9]+) fps$")
 
 
 def check(run, font_path, kind="T"):
@@ -35,6 +31,6 @@ def check(run, font_path, kind="T"):
         faults.append("%d faults in the cells in all" % len(cell_faults))
     if text is not None:
         print("rate text seen (%s, fg %02Xh, bg %02Xh): %r" % (screen.describe(), fg, bg, text))
-        if not RATE.match(text):
+        if not rate_text.REPORT.match(text):
             faults.append("%r is not a ten-character rate and \" fps\"" % text)
     return faults
